@@ -1,0 +1,165 @@
+/* colvane.h -- read single fields out of one line of delimited or fixed-position text
+
+  Colvane takes one record (a NUL-terminated line of 8-bit text, usually with its
+  line ending) and returns one field of it: as text, as its length, as a 32-bit
+  integer, a float or a double, or counts the record's fields.
+
+  Layouts:
+    CSV_  comma-separated (44), fields may be enclosed in double quotes
+    TAB_  tab-separated (9), the same quoting
+    FL_   fixed-position: a field is given by its 1-based position and its length
+
+  Quoting: a separator inside double quotes does not split a field; a doubled
+  quote inside a quoted field stands for one quote; line feeds are dropped from
+  field text. Numbers may carry thousands commas, which are removed before the
+  conversion. Conversions do not depend on the process locale.
+
+  Every call is complete in itself: the library keeps no state, reads only the
+  record and writes only the output, so any number of threads may call it at
+  once as long as they do not share an output.
+
+  Text outputs have no size argument: the library writes the field and a NUL, and
+  never more than the record's length plus one byte, so a buffer of that size
+  always suffices. After any failure a text output holds the empty string and a
+  numeric output holds 0.
+
+  Null pointers: a null record or a null output gives ST_BADARG; nothing is
+  written through a null pointer, and a non-null output still receives the empty
+  string or 0.
+
+  Limits: a length or a field count that does not fit in the 32-bit result (a
+  record of more than 2^31 - 1 bytes) is reported as ST_TOOLONG, never truncated.
+*/
+
+#ifndef COLVANE_H
+#define COLVANE_H
+
+#define COLVANE_VERSION "1.0.0"
+#define COLVANE_VERSION_MAJOR 1
+#define COLVANE_VERSION_MINOR 0
+#define COLVANE_VERSION_PATCH 0
+
+/* The number that CSV_version() returns. */
+#define COLVANE_CSV_VERSION 93
+
+/* Statuses. Every export returns one of these; len and count return a
+   non-negative length or count instead of ST_OK. */
+#define ST_OK 0 /* success */
+#define ST_BADARG                                                                                  \
+    -1 /* field number, position or length below 1; decimals out of range; null pointer */
+#define ST_NODATA -2  /* empty record; empty number text; fixed field runs past the record */
+#define ST_NOFIELD -3 /* field number more than one above the record's field count */
+#define ST_NOTNUM -4  /* the field holds a byte that may not appear in a number */
+#define ST_NOMEM -5   /* the scratch buffer for the field could not be allocated */
+#define ST_TOOLONG -6 /* a length or count does not fit in the 32-bit result */
+
+/* COLVANE_API marks the exports: dllexport while the library itself is built on
+   Windows, dllimport for its users there, default visibility on ELF platforms.
+   Define COLVANE_STATIC to use the sources without either. */
+#if defined(COLVANE_STATIC)
+#define COLVANE_API
+#elif defined(_WIN32)
+#if defined(COLVANE_BUILDING)
+#define COLVANE_API __declspec(dllexport)
+#else
+#define COLVANE_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define COLVANE_API __attribute__((visibility("default")))
+#else
+#define COLVANE_API
+#endif
+
+/* COLVANE_CALL is the calling convention of every export: the Windows API
+   convention (__stdcall, the callee removes its arguments) on 32-bit Windows,
+   the platform's C convention elsewhere. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define COLVANE_CALL __stdcall
+#else
+#define COLVANE_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Field numbers and positions count from 1. Every int is 32 bits wide. */
+
+/* 1, 2. Field n of a comma- or tab-separated record as text into out, without
+   its enclosing quotes, a doubled quote as one quote and line feeds dropped.
+   Field count + 1 is an empty field.
+   Returns ST_OK, ST_BADARG (n < 1, null record or out), ST_NODATA (empty
+   record) or ST_NOFIELD (n more than count + 1). */
+COLVANE_API int COLVANE_CALL CSV_sget(const char *record, char *out, int n);
+COLVANE_API int COLVANE_CALL TAB_sget(const char *record, char *out, int n);
+
+/* 3, 4. The length in bytes of the text that CSV_sget or TAB_sget gives.
+   Returns the length (0 for an empty field), or ST_BADARG, ST_NODATA,
+   ST_NOFIELD as the sget exports, ST_NOMEM (no scratch buffer) or ST_TOOLONG. */
+COLVANE_API int COLVANE_CALL CSV_len(const char *record, int n);
+COLVANE_API int COLVANE_CALL TAB_len(const char *record, int n);
+
+/* 5 to 8. Field n as a 32-bit integer: leading spaces skipped, one optional
+   sign, then decimal digits up to the first other byte, wrapping around in 32
+   bits. Thousands commas are removed first. lget is the same as iget.
+   Returns ST_OK, ST_BADARG, ST_NODATA (also: the field is empty or only
+   commas), ST_NOFIELD, ST_NOTNUM (a byte other than 0-9 + , - . e E space LF)
+   or ST_NOMEM; on every failure *out is 0. */
+COLVANE_API int COLVANE_CALL CSV_iget(const char *record, int *out, int n);
+COLVANE_API int COLVANE_CALL TAB_iget(const char *record, int *out, int n);
+COLVANE_API int COLVANE_CALL CSV_lget(const char *record, int *out, int n);
+COLVANE_API int COLVANE_CALL TAB_lget(const char *record, int *out, int n);
+
+/* 9 to 12. Field n as a float or a double: the longest leading decimal
+   constant (sign, digits, full stop, exponent), correctly rounded; beyond the
+   range gives infinity, too small gives zero, both of the right sign. The float
+   is the double rounded to single precision.
+   Returns the statuses of the iget exports; on every failure *out is 0. */
+COLVANE_API int COLVANE_CALL CSV_fget(const char *record, float *out, int n);
+COLVANE_API int COLVANE_CALL TAB_fget(const char *record, float *out, int n);
+COLVANE_API int COLVANE_CALL CSV_dget(const char *record, double *out, int n);
+COLVANE_API int COLVANE_CALL TAB_dget(const char *record, double *out, int n);
+
+/* 13, 14. The number of fields: unquoted separators in the whole buffer plus 1
+   (line ends are not looked at). Returns the count (at least 1), ST_BADARG
+   (null record), ST_NODATA (empty record) or ST_TOOLONG. */
+COLVANE_API int COLVANE_CALL CSV_count(const char *record);
+COLVANE_API int COLVANE_CALL TAB_count(const char *record);
+
+/* 15. The load entry. It is exported on every platform, so that the surface is
+   the same everywhere; it does nothing and returns 1 for every reason. A DLL of
+   your own that defines its own DllMain defines COLVANE_NO_DLLMAIN first. */
+#ifndef COLVANE_NO_DLLMAIN
+COLVANE_API int COLVANE_CALL DllMain(void *module, unsigned long reason, void *reserved);
+#endif
+
+/* 16. Returns COLVANE_CSV_VERSION (93). */
+COLVANE_API int COLVANE_CALL CSV_version(void);
+
+/* 17. The field of len bytes from position pos as text, the quote at its first
+   or last byte and line feeds dropped. Returns ST_OK, ST_BADARG (pos or len
+   below 1, null record or out) or ST_NODATA (empty record, or the field runs
+   past the end of the record). */
+COLVANE_API int COLVANE_CALL FL_sget(const char *record, char *out, int pos, int len);
+
+/* 18, 19. The fixed-position field as a 32-bit integer, as CSV_iget converts.
+   Returns ST_OK, ST_BADARG, ST_NODATA (also: empty number text), ST_NOTNUM or
+   ST_NOMEM; on every failure *out is 0. */
+COLVANE_API int COLVANE_CALL FL_iget(const char *record, int *out, int pos, int len);
+COLVANE_API int COLVANE_CALL FL_lget(const char *record, int *out, int pos, int len);
+
+/* 20, 21. The fixed-position field as a float or a double, divided by 10 to the
+   power decimals (0 to len). FL_fget rounds to single precision before and
+   after the division. Returns ST_OK, ST_BADARG (also: decimals below 0 or above
+   len, checked once the field is found), ST_NODATA, ST_NOTNUM or ST_NOMEM; on
+   every failure *out is 0. */
+COLVANE_API int COLVANE_CALL FL_fget(const char *record, float *out, int pos, int len,
+                                     int decimals);
+COLVANE_API int COLVANE_CALL FL_dget(const char *record, double *out, int pos, int len,
+                                     int decimals);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* COLVANE_H */

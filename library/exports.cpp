@@ -1,0 +1,57 @@
+// The exported surface: each delimited export binds its separator to the
+// routine that does the work. The fixed-position exports live in fixed.cpp.
+#include "internal.h"
+
+#include <climits>
+
+using namespace colvane;
+
+namespace {
+
+// A length or count travels in the same int as the negative statuses.
+int narrow(std::ptrdiff_t r) { return r > INT_MAX ? ST_TOOLONG : static_cast<int>(r); }
+
+} // namespace
+
+extern "C" {
+
+COLVANE_API int COLVANE_CALL CSV_sget(const char *r, char *o, int n) {
+    return DLM_sget(r, o, n, comma);
+}
+COLVANE_API int COLVANE_CALL TAB_sget(const char *r, char *o, int n) {
+    return DLM_sget(r, o, n, tab);
+}
+COLVANE_API int COLVANE_CALL CSV_len(const char *r, int n) { return narrow(DLM_len(r, n, comma)); }
+COLVANE_API int COLVANE_CALL TAB_len(const char *r, int n) { return narrow(DLM_len(r, n, tab)); }
+COLVANE_API int COLVANE_CALL CSV_iget(const char *r, int *o, int n) {
+    return DLM_iget(r, o, n, comma);
+}
+COLVANE_API int COLVANE_CALL TAB_iget(const char *r, int *o, int n) {
+    return DLM_iget(r, o, n, tab);
+}
+COLVANE_API int COLVANE_CALL CSV_lget(const char *r, int *o, int n) {
+    return DLM_lget(r, o, n, comma);
+}
+COLVANE_API int COLVANE_CALL TAB_lget(const char *r, int *o, int n) {
+    return DLM_lget(r, o, n, tab);
+}
+COLVANE_API int COLVANE_CALL CSV_fget(const char *r, float *o, int n) {
+    return DLM_fget(r, o, n, comma);
+}
+COLVANE_API int COLVANE_CALL TAB_fget(const char *r, float *o, int n) {
+    return DLM_fget(r, o, n, tab);
+}
+COLVANE_API int COLVANE_CALL CSV_dget(const char *r, double *o, int n) {
+    return DLM_dget(r, o, n, comma);
+}
+COLVANE_API int COLVANE_CALL TAB_dget(const char *r, double *o, int n) {
+    return DLM_dget(r, o, n, tab);
+}
+COLVANE_API int COLVANE_CALL CSV_count(const char *r) { return narrow(DLM_count(r, comma)); }
+COLVANE_API int COLVANE_CALL TAB_count(const char *r) { return narrow(DLM_count(r, tab)); }
+
+COLVANE_API int COLVANE_CALL DllMain(void *, unsigned long, void *) { return 1; }
+
+COLVANE_API int COLVANE_CALL CSV_version(void) { return COLVANE_CSV_VERSION; }
+
+} // extern "C"

@@ -1,0 +1,252 @@
+// Numeric fields: vetting the text, then converting it without the C locale.
+#include "internal.h"
+
+#include <bit>
+
+namespace colvane {
+
+namespace {
+
+constexpr bool is_allowed(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == ',' || c == '-' || c == '.' || c == 'e' ||
+           c == 'E' || c == ' ' || c == '\n';
+}
+
+constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+const char *skip_space(const char *s) {
+    while (is_space(*s)) ++s;
+    return s;
+}
+
+// Decimal to double by exact decimal arithmetic: the digits are shifted by
+// powers of two until the value lies in [1/2, 1), then 53 bits are taken and
+// rounded to nearest, ties to even. Integer operations only, so the result is
+// the same on every platform and in every rounding mode. 800 digits are enough
+// to decide any rounding; a digit dropped past them is remembered as `sticky`.
+struct Decimal {
+    static constexpr int cap = 800;
+    unsigned char d[cap]; // digit values, most significant first, no leading zeros
+    int nd = 0;           // digits held
+    long long dp = 0;     // the value is 0.d[0]d[1]... times 10^dp
+    bool sticky = false;  // a non-zero digit was dropped after d[nd - 1]
+};
+
+void trim(Decimal &a) {
+    while (a.nd > 0 && a.d[a.nd - 1] == 0) --a.nd;
+    if (a.nd == 0) a.dp = 0;
+}
+
+// Parses digits, an optional full stop and an optional exponent. Returns false
+// when there is no digit.
+bool read_decimal(const char *s, Decimal &a) {
+    bool dot = false, digits = false;
+    for (;; ++s) {
+        if (*s == '.' && !dot) {
+            dot = true;
+        } else if (is_digit(*s)) {
+            digits = true;
+            unsigned char v = static_cast<unsigned char>(*s - '0');
+            if (a.nd == 0 && v == 0) {
+                if (dot) --a.dp;
+                continue;
+            }
+            if (!dot) ++a.dp;
+            if (a.nd < Decimal::cap)
+                a.d[a.nd++] = v;
+            else if (v != 0)
+                a.sticky = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return false;
+    if (*s == 'e' || *s == 'E') {
+        const char *e = s + 1;
+        bool neg = *e == '-';
+        if (*e == '-' || *e == '+') ++e;
+        long long exp = 0;
+        for (; is_digit(*e); ++e)
+            if (exp < 100'000) exp = exp * 10 + (*e - '0');
+        if (e > s + 1 && is_digit(e[-1])) a.dp += neg ? -exp : exp;
+    }
+    trim(a);
+    return true;
+}
+
+constexpr int max_shift = 60; // so that a digit shifted left still fits in 64 bits
+
+// a = a * 2^k, 0 < k <= max_shift.
+void shift_left(Decimal &a, int k) {
+    unsigned char out[Decimal::cap + 20];
+    int w = Decimal::cap + 20;
+    std::uint64_t n = 0;
+    for (int r = a.nd - 1; r >= 0; --r) {
+        n += static_cast<std::uint64_t>(a.d[r]) << k;
+        out[--w] = static_cast<unsigned char>(n % 10);
+        n /= 10;
+    }
+    for (; n > 0; n /= 10) out[--w] = static_cast<unsigned char>(n % 10);
+    int total = Decimal::cap + 20 - w;
+    a.dp += total - a.nd;
+    a.nd = total < Decimal::cap ? total : Decimal::cap;
+    for (int i = a.nd; i < total; ++i)
+        if (out[w + i] != 0) a.sticky = true;
+    std::memcpy(a.d, out + w, static_cast<std::size_t>(a.nd));
+    trim(a);
+}
+
+// a = a / 2^k, 0 < k <= max_shift.
+void shift_right(Decimal &a, int k) {
+    if (a.nd == 0) return;
+    int r = 0, w = 0;
+    std::uint64_t n = 0;
+    for (; (n >> k) == 0; ++r) {
+        if (r >= a.nd) {
+            while ((n >> k) == 0) {
+                n *= 10;
+                ++r;
+            }
+            break;
+        }
+        n = n * 10 + a.d[r];
+    }
+    a.dp -= r - 1;
+    const std::uint64_t mask = (std::uint64_t{1} << k) - 1;
+    for (; r < a.nd; ++r) {
+        a.d[w++] = static_cast<unsigned char>(n >> k);
+        n = (n & mask) * 10 + a.d[r];
+    }
+    for (; n > 0; n = (n & mask) * 10) {
+        if (w < Decimal::cap)
+            a.d[w++] = static_cast<unsigned char>(n >> k);
+        else if ((n >> k) != 0)
+            a.sticky = true;
+    }
+    a.nd = w;
+    trim(a);
+}
+
+void shift(Decimal &a, int k) {
+    for (; k > max_shift; k -= max_shift) shift_left(a, max_shift);
+    for (; k < -max_shift; k += max_shift) shift_right(a, max_shift);
+    if (k > 0) shift_left(a, k);
+    if (k < 0) shift_right(a, -k);
+}
+
+// The integer part of a, rounded to nearest with ties to even.
+std::uint64_t rounded_integer(const Decimal &a) {
+    std::uint64_t n = 0;
+    int i = 0;
+    for (; i < a.dp && i < a.nd; ++i) n = n * 10 + a.d[i];
+    for (; i < a.dp; ++i) n *= 10;
+    int cut = static_cast<int>(a.dp);
+    if (cut >= 0 && cut < a.nd) {
+        bool half = a.d[cut] == 5 && cut + 1 == a.nd && !a.sticky;
+        if (half ? (cut > 0 && a.d[cut - 1] % 2 != 0) : a.d[cut] >= 5) ++n;
+    }
+    return n;
+}
+
+// Decimal digits that the shifts by 2^n below move across, for n = 0, 1, ...
+constexpr int shift_for_digits[] = {1, 3, 6, 9, 13, 16, 19, 23, 26};
+
+double decimal_to_double(Decimal &a) {
+    constexpr int mant_bits = 52, bias = -1023;
+    constexpr std::uint64_t inf_bits = 0x7FFull << mant_bits;
+    if (a.nd == 0) return 0.0;
+    if (a.dp > 310) return std::bit_cast<double>(inf_bits);
+    if (a.dp < -330) return 0.0;
+    constexpr int steps = sizeof shift_for_digits / sizeof shift_for_digits[0];
+    int exp = 0;
+    while (a.dp > 0) {
+        int n = a.dp >= steps ? 27 : shift_for_digits[static_cast<int>(a.dp)];
+        shift(a, -n);
+        exp += n;
+    }
+    while (a.dp < 0 || (a.dp == 0 && a.d[0] < 5)) {
+        int n = -a.dp >= steps ? 27 : shift_for_digits[static_cast<int>(-a.dp)];
+        shift(a, n);
+        exp -= n;
+    }
+    --exp; // the value is now in [1/2, 1): as a binary fraction, in [1, 2) times 2^exp
+    if (exp < bias + 1) {
+        int n = bias + 1 - exp;
+        shift(a, -n);
+        exp += n;
+    }
+    if (exp - bias >= 0x7FF) return std::bit_cast<double>(inf_bits);
+    shift(a, mant_bits + 1);
+    std::uint64_t mant = rounded_integer(a);
+    if (mant == std::uint64_t{2} << mant_bits) {
+        mant >>= 1;
+        if (++exp - bias >= 0x7FF) return std::bit_cast<double>(inf_bits);
+    }
+    if ((mant & (std::uint64_t{1} << mant_bits)) == 0) exp = bias; // subnormal
+    std::uint64_t bits = (mant & ((std::uint64_t{1} << mant_bits) - 1)) |
+                         (static_cast<std::uint64_t>(exp - bias) & 0x7FF) << mant_bits;
+    return std::bit_cast<double>(bits);
+}
+
+} // namespace
+
+int num_check(char *text) {
+    if (*text == '\0') return ST_NODATA;
+    int st = ST_OK;
+    for (const char *p = text; *p; ++p) {
+        if (!is_allowed(*p)) {
+            st = ST_NOTNUM;
+            break;
+        }
+    }
+    char *w = text;
+    for (const char *p = text; *p; ++p)
+        if (*p != ',') *w++ = *p;
+    *w = '\0';
+    return *text == '\0' ? ST_NODATA : st;
+}
+
+// Leading white space, one optional sign, then digits, wrapping around in 32
+// bits. Text without digits gives 0.
+std::int32_t num_int(const char *text) {
+    const char *s = skip_space(text);
+    bool neg = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    std::uint32_t v = 0;
+    for (; is_digit(*s); ++s) v = v * 10u + static_cast<std::uint32_t>(*s - '0');
+    return static_cast<std::int32_t>(neg ? 0u - v : v);
+}
+
+// The longest leading decimal constant, correctly rounded; beyond the double
+// range gives infinity, below it zero, each with the sign of the text.
+double num_real(const char *text) {
+    const char *s = skip_space(text);
+    bool neg = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    Decimal a;
+    if (!read_decimal(s, a)) return 0.0;
+    double v = decimal_to_double(a);
+    return neg ? -v : v;
+}
+
+int DLM_iget(const char *rec, int *out, int n, char sep) {
+    return scratch_number(
+        rec, out, [&](char *text) { return DLM_sget(rec, text, n, sep); }, num_int);
+}
+
+int DLM_lget(const char *rec, int *out, int n, char sep) { return DLM_iget(rec, out, n, sep); }
+
+int DLM_fget(const char *rec, float *out, int n, char sep) {
+    return scratch_number(
+        rec, out, [&](char *text) { return DLM_sget(rec, text, n, sep); },
+        [](const char *text) { return static_cast<float>(num_real(text)); });
+}
+
+int DLM_dget(const char *rec, double *out, int n, char sep) {
+    return scratch_number(
+        rec, out, [&](char *text) { return DLM_sget(rec, text, n, sep); }, num_real);
+}
+
+} // namespace colvane

@@ -1,0 +1,179 @@
+#include "internal.h"
+#include "rows.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace colvane;
+
+namespace {
+
+struct FieldRow {
+    const char *rec;
+    int n;
+    const char *want;
+    int st;
+};
+
+// Rows for comma-separated records; TAB_ rows get the commas swapped for tabs.
+const FieldRow csv_rows[] = {
+    {"a,b,c", 1, "a", ST_OK},
+    {"a,b,c", 2, "b", ST_OK},
+    {"a,b,c", 3, "c", ST_OK},
+    {"a,b,c", 4, "", ST_OK},
+    {"a,b,c", 5, "", ST_NOFIELD},
+    {"a,b,c", 0, "", ST_BADARG},
+    {"a,b,c", -1, "", ST_BADARG},
+    {"a,b,c", INT_MIN, "", ST_BADARG},
+    {"a,b,c", INT_MAX, "", ST_NOFIELD},
+    {"", 1, "", ST_NODATA},
+    {"", 0, "", ST_BADARG},
+    {"a,,c", 2, "", ST_OK},
+    {",b", 1, "", ST_OK},
+    {"a,b,", 3, "", ST_OK},
+    {"a,b,", 4, "", ST_OK},
+    {"a,\"x,y\",c\n", 2, "x,y", ST_OK},
+    {"\"he said \"\"hi\"\"\"", 1, "he said \"hi\"", ST_OK},
+    {"a\"b,c", 1, "ab,c", ST_OK},
+    {"a, \"b\" ,c", 2, " b ", ST_OK},
+    {"\"\"", 1, "", ST_OK},
+    {"\"", 1, "", ST_OK},
+    {"\"\"\"\"", 1, "\"", ST_OK},
+    {"a\"\"", 1, "a", ST_OK},
+    {"a,b\r\n", 2, "b", ST_OK},
+    {"a,b\r\n", 3, "", ST_OK},
+    {"a,b\r\n", 4, "", ST_NOFIELD},
+    {"x\r\n", 1, "x", ST_OK},
+    {"a,b\rz,c", 2, "b", ST_OK},
+    {"a,b\rz,c", 3, "", ST_OK},
+    {"\"a\nb\",c", 1, "a", ST_OK},
+    {"a\nb,c", 1, "a", ST_OK},
+    {"a\nb,c", 2, "", ST_OK},
+    {"a\nb,c", 3, "b,c", ST_OK},
+    {"a\nb,c", 4, "", ST_NOFIELD},
+    {"\n", 1, "", ST_OK},
+    {",", 2, "", ST_OK},
+    {"a,\"b\"c\"d\",e", 2, "bcd", ST_OK},
+    {"\x80\xFF,\x01", 1, "\x80\xFF", ST_OK},
+    {"a,\"b,c", 2, "b,c", ST_OK},
+};
+
+std::string with_tabs(const char *s) {
+    std::string r = s;
+    for (char &c : r)
+        if (c == ',') c = '\t';
+    return r;
+}
+
+TEST(Extract, CsvFieldsAsTextAndLength) {
+    for (const auto &r : csv_rows) {
+        SCOPED_TRACE(shown(r.rec) + " field " + std::to_string(r.n));
+        std::vector<char> out(std::strlen(r.rec) + 1, 'X');
+        EXPECT_EQ(CSV_sget(r.rec, out.data(), r.n), r.st);
+        EXPECT_STREQ(out.data(), r.want);
+        EXPECT_EQ(CSV_len(r.rec, r.n), r.st == ST_OK ? int(std::strlen(r.want)) : r.st);
+    }
+}
+
+TEST(Extract, TabFieldsMatchTheCommaRowsWithTabs) {
+    for (const auto &r : csv_rows) {
+        std::string rec = with_tabs(r.rec), want = with_tabs(r.want);
+        SCOPED_TRACE(shown(rec) + " field " + std::to_string(r.n));
+        std::vector<char> out(rec.size() + 1, 'X');
+        EXPECT_EQ(TAB_sget(rec.c_str(), out.data(), r.n), r.st);
+        EXPECT_EQ(std::string(out.data()), want);
+        EXPECT_EQ(TAB_len(rec.c_str(), r.n), r.st == ST_OK ? int(want.size()) : r.st);
+    }
+}
+
+TEST(Extract, EachLayoutSplitsOnItsOwnSeparatorOnly) {
+    char out[16];
+    EXPECT_EQ(TAB_sget("1\t2\t3", out, 2), ST_OK);
+    EXPECT_STREQ(out, "2");
+    EXPECT_EQ(TAB_sget("a,b\tc", out, 1), ST_OK);
+    EXPECT_STREQ(out, "a,b");
+    EXPECT_EQ(CSV_sget("a,b\tc", out, 2), ST_OK);
+    EXPECT_STREQ(out, "b\tc");
+}
+
+struct SpanRow {
+    const char *src;
+    std::ptrdiff_t first, last;
+    const char *want;
+    int st;
+};
+
+TEST(Extract, SpanCopyUnquotesAndChecksItsBounds) {
+    const SpanRow rows[] = {
+        {"abc", 0, 2, "abc", 0},
+        {"\"abc\"", 0, 4, "abc", 0},
+        {"a\"\"b", 0, 3, "a\"b", 0},
+        {"a\"xb", 0, 3, "axb", 0}, // a lone interior quote goes, the next byte stays
+        {"a\"\nb", 0, 3, "ab", 0}, // an escaped LF is still dropped
+        {"a\n\nb", 0, 3, "ab", 0},
+        {"\n", 0, 0, "", 0},
+        {"ab\"", 0, 2, "ab", 0}, // the last byte is never escaped
+        {"a\"\"", 0, 2, "a", 0},
+        {"abc", 1, 3, "bc", 0}, // last may be the NUL, which ends the text
+        {"abc", 2, 1, "", -1},
+        {"abc", -1, 1, "", -1},
+        {"", 0, 0, "", -1},
+        {"abc", 0, 4, "", -2}, // one beyond the NUL
+        {"abc", 3, 3, "", 0},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(shown(r.src) + " " + std::to_string(r.first) + ".." + std::to_string(r.last));
+        char out[16];
+        std::memset(out, 'X', sizeof out);
+        EXPECT_EQ(span_copy(r.src, out, r.first, r.last), r.st);
+        EXPECT_STREQ(out, r.want);
+    }
+}
+
+// Records that give long fields, many empty ones and every kind of line end.
+const char *const guard_records[] = {
+    "",
+    "a",
+    ",",
+    "\"\"\"\"",
+    "a,b,c\n",
+    "\"x,y\",\"\"\"\",z\r\n",
+    "a\nb,c",
+    "a,b\rz,c",
+    "\"a,b,c,d\"",
+    ",,,,,,,,",
+    "\"",
+    "abc\"",
+    "a\"b,c,d",
+    "x,\"\"\"\"\"\"\"\"\",y",
+};
+
+TEST(Extract, TextGettersWriteNoBytePastRecordLengthPlusOne) {
+    constexpr std::size_t guard = 32;
+    for (const char *rec : guard_records) {
+        std::string tabbed = with_tabs(rec);
+        std::size_t len = std::strlen(rec);
+        for (int n = -1; n <= 12; ++n) {
+            SCOPED_TRACE(shown(rec) + " field " + std::to_string(n));
+            std::vector<char> out(len + 1 + guard, '\x5A');
+            CSV_sget(rec, out.data(), n);
+            TAB_sget(tabbed.c_str(), out.data(), n);
+            for (int pos = 1; pos <= int(len) + 2; ++pos)
+                for (int width = 1; width <= int(len) + 2; ++width)
+                    FL_sget(rec, out.data(), pos, width);
+            for (std::size_t i = len + 1; i < out.size(); ++i)
+                ASSERT_EQ(out[i], '\x5A') << "byte " << i;
+            // An exact-size heap buffer, for AddressSanitizer to watch.
+            auto exact = std::make_unique<char[]>(len + 1);
+            CSV_sget(rec, exact.get(), n);
+            TAB_sget(tabbed.c_str(), exact.get(), n);
+            FL_sget(rec, exact.get(), 1, int(len));
+        }
+    }
+}
+
+} // namespace

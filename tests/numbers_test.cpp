@@ -1,0 +1,336 @@
+#include "internal.h"
+#include "rows.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+
+using namespace colvane;
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr float finf = std::numeric_limits<float>::infinity();
+
+// Bit for bit, so that -0.0 and 0.0 differ.
+testing::AssertionResult same(double want, double got) {
+    if (std::bit_cast<std::uint64_t>(want) == std::bit_cast<std::uint64_t>(got))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "want " << want << ", got " << got;
+}
+
+testing::AssertionResult same(float want, float got) {
+    if (std::bit_cast<std::uint32_t>(want) == std::bit_cast<std::uint32_t>(got))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "want " << want << ", got " << got;
+}
+
+struct CheckRow {
+    const char *text;
+    const char *after;
+    int st;
+};
+
+TEST(Numbers, CheckVetsBytesAndRemovesCommas) {
+    const CheckRow rows[] = {
+        {"", "", ST_NODATA},
+        {"1,234", "1234", ST_OK},
+        {"1,2,3,4", "1234", ST_OK},
+        {",,", "", ST_NODATA},
+        {",", "", ST_NODATA},
+        {" ", " ", ST_OK},
+        {"1-2", "1-2", ST_OK},
+        {"1e2e3", "1e2e3", ST_OK},
+        {"+-.eE 0123456789\n", "+-.eE 0123456789\n", ST_OK},
+        {"12a", "12a", ST_NOTNUM},
+        {"1,2a,3", "12a3", ST_NOTNUM}, // commas go even when the text fails
+        {"1\t2", "1\t2", ST_NOTNUM},
+        {"12\r", "12\r", ST_NOTNUM},
+        {"1\x80", "1\x80", ST_NOTNUM},
+        {"\xFF", "\xFF", ST_NOTNUM},
+        {",x", "x", ST_NOTNUM},
+        {"inf", "inf", ST_NOTNUM},
+        {"0x1p3", "0x1p3", ST_NOTNUM},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(shown(r.text));
+        std::string text = r.text;
+        EXPECT_EQ(num_check(text.data()), r.st);
+        EXPECT_STREQ(text.c_str(), r.after);
+    }
+}
+
+struct IntRow {
+    const char *text;
+    std::int32_t want;
+};
+
+TEST(Numbers, IntegerConversionWrapsIn32Bits) {
+    const IntRow rows[] = {
+        {"12", 12},
+        {"12.7", 12},
+        {" ", 0},
+        {"-", 0},
+        {".", 0},
+        {"e", 0},
+        {"--5", 0},
+        {"5-3", 5},
+        {"1 2", 1},
+        {"1e3", 1},
+        {".5", 0},
+        {"+7", 7},
+        {" 42 ", 42},
+        {"\n 9", 9},
+        {"-12", -12},
+        {"+-1", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", INT32_MIN},
+        {"-2147483648", INT32_MIN},
+        {"4294967297", 1},
+        {"-4294967297", -1},
+        {"99999999999999999999", 1661992959},
+        {"000000000000000000000000000042", 42},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(shown(r.text));
+        EXPECT_EQ(num_int(r.text), r.want);
+    }
+}
+
+struct RealRow {
+    const char *text;
+    double want;
+};
+
+TEST(Numbers, RealConversionIsCorrectlyRoundedWithSignedLimits) {
+    const RealRow rows[] = {
+        {"12.7", 12.7},
+        {"1e3", 1000.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"-.5", -0.5},
+        {"+7", 7.0},
+        {" 42 ", 42.0},
+        {"-", 0.0},
+        {".", 0.0},
+        {"e", 0.0},
+        {"--5", 0.0},
+        {"- 5", 0.0},
+        {"5-3", 5.0},
+        {"1 2", 1.0},
+        {"1e", 1.0},
+        {"1e+", 1.0},
+        {"1e2e3", 100.0},
+        {"1E2", 100.0},
+        {".e5", 0.0},
+        {"-0", -0.0},
+        {"-0.0e5", -0.0},
+        {"1e40", 1e40},
+        {"1e308", 1e308},
+        {"1e400", inf},
+        {"-1e400", -inf},
+        {"1.7976931348623159e308", inf},
+        {"17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
+         "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
+         "45490090389328944075868508455133942304583236903222948165808559332123348274797826204144723"
+         "168738177180919299881250404026184124858368",
+         1.7976931348623157e308},
+        {"1e-50", 1e-50},
+        {"1e-310", 1e-310},
+        {"4.9e-324", 4.9e-324},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"0.000000000000000000000000000001e-400", 0.0},
+        {"1000000000000000000000e-430", 0.0},
+        {"0.00001e313", 1e308},
+        {"1e99999999999999999999", inf},
+        {"1e-99999999999999999999", 0.0},
+        {"0e99999999999999999999", 0.0},
+        {"0.1", 0.1},
+        {"9007199254740993", 9007199254740992.0}, // ties to even
+        {"2.2250738585072011e-308", 2.2250738585072011e-308},
+        {"0.30000000000000004441", 0.30000000000000004441},
+        {"123456789012345678901234567890e-20", 123456789012345678901234567890e-20},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(shown(r.text));
+        EXPECT_TRUE(same(r.want, num_real(r.text)));
+    }
+}
+
+struct IntFieldRow {
+    const char *rec;
+    int n;
+    int want;
+    int st;
+};
+
+TEST(Numbers, DelimitedIntegers) {
+    const IntFieldRow csv[] = {
+        {"\"1,234\",5", 1, 1234, ST_OK},
+        {"\"1,234\",5", 2, 5, ST_OK},
+        {"12.7", 1, 12, ST_OK},
+        {" ", 1, 0, ST_OK},
+        {"a,,c", 2, 0, ST_NODATA},
+        {"\",,\"", 1, 0, ST_NODATA},
+        {"12a", 1, 0, ST_NOTNUM},
+        {"1\t2", 1, 0, ST_NOTNUM},
+        {"12\r\n", 1, 12, ST_OK},    // the CR ends the line, not the number
+        {"a\n1\r", 2, 0, ST_NOTNUM}, // ... but past the first line it is field text
+        {"7\n", 1, 7, ST_OK},
+        {"\xC2\xA0"
+         "1",
+         1, 0, ST_NOTNUM},
+        {"2147483648", 1, INT32_MIN, ST_OK},
+        {"4294967297", 1, 1, ST_OK},
+        {"1,2", 3, 0, ST_NODATA}, // count + 1: an empty field
+        {"1,2", 4, 0, ST_NOFIELD},
+        {"1,2", 0, 0, ST_BADARG},
+        {"1,2", INT_MIN, 0, ST_BADARG},
+        {"", 1, 0, ST_NODATA},
+    };
+    for (const auto &r : csv) {
+        SCOPED_TRACE(shown(r.rec) + " field " + std::to_string(r.n));
+        int i = 99, l = 99;
+        EXPECT_EQ(CSV_iget(r.rec, &i, r.n), r.st);
+        EXPECT_EQ(i, r.want);
+        EXPECT_EQ(CSV_lget(r.rec, &l, r.n), r.st);
+        EXPECT_EQ(l, r.want);
+    }
+    int v = 99;
+    EXPECT_EQ(TAB_iget("1,234\t5", &v, 1), ST_OK);
+    EXPECT_EQ(v, 1234);
+    EXPECT_EQ(TAB_lget("1,234\t-5", &v, 2), ST_OK);
+    EXPECT_EQ(v, -5);
+    EXPECT_EQ(TAB_iget("1,234\t5", &v, 4), ST_NOFIELD);
+    EXPECT_EQ(v, 0);
+}
+
+struct RealFieldRow {
+    const char *rec;
+    int n;
+    double want;
+    int st;
+};
+
+TEST(Numbers, DelimitedRealsAndTheirSinglePrecisionRounding) {
+    const RealFieldRow csv[] = {
+        {"12.7", 1, 12.7, ST_OK},
+        {"\"1,234.5\",x", 1, 1234.5, ST_OK},
+        {"1,5", 1, 1.0, ST_OK},      // comma-separated: 1 and 5 are two fields
+        {"\"1,5\"", 1, 15.0, ST_OK}, // thousands comma, not a decimal mark
+        {"1e40", 1, 1e40, ST_OK},
+        {"1e400", 1, inf, ST_OK},
+        {"-1e400", 1, -inf, ST_OK},
+        {"1e-50", 1, 1e-50, ST_OK},
+        {"1e-310", 1, 1e-310, ST_OK},
+        {"-0", 1, -0.0, ST_OK},
+        {"3.4028235677973366e38", 1, 3.4028235677973366e38, ST_OK},
+        {"1e-45", 1, 1e-45, ST_OK},
+        {"x", 1, 0.0, ST_NOTNUM},
+        {"a,,c", 2, 0.0, ST_NODATA},
+        {"1,2", 4, 0.0, ST_NOFIELD},
+        {"1,2", 0, 0.0, ST_BADARG},
+    };
+    for (const auto &r : csv) {
+        SCOPED_TRACE(shown(r.rec) + " field " + std::to_string(r.n));
+        double d = 99;
+        float f = 99;
+        EXPECT_EQ(CSV_dget(r.rec, &d, r.n), r.st);
+        EXPECT_TRUE(same(r.want, d));
+        EXPECT_EQ(CSV_fget(r.rec, &f, r.n), r.st);
+        EXPECT_TRUE(same(static_cast<float>(r.want), f));
+    }
+    float f = 0;
+    EXPECT_EQ(CSV_fget("1e40", &f, 1), ST_OK);
+    EXPECT_TRUE(same(finf, f));
+    EXPECT_EQ(CSV_fget("1e-50", &f, 1), ST_OK);
+    EXPECT_TRUE(same(0.0f, f));
+    EXPECT_EQ(TAB_fget("12.7\t1", &f, 1), ST_OK);
+    EXPECT_TRUE(same(12.7f, f));
+    double d = 0;
+    EXPECT_EQ(TAB_dget("1\t1,5", &d, 2), ST_OK);
+    EXPECT_TRUE(same(15.0, d));
+}
+
+TEST(Numbers, ConversionIgnoresADecimalCommaLocale) {
+    const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+    std::string saved = std::setlocale(LC_ALL, nullptr);
+    const char *set = nullptr;
+    for (const char *name : names)
+        if ((set = std::setlocale(LC_ALL, name))) break;
+    if (!set)
+        GTEST_SKIP() << "NO DECIMAL-COMMA LOCALE INSTALLED: the locale case is not tested here";
+    ASSERT_EQ(std::localeconv()->decimal_point[0], ',');
+    double d = 0, fixed = 0;
+    float f = 0;
+    int sd = CSV_dget("1.5", &d, 1);
+    int sf = TAB_fget("1.5", &f, 1);
+    int sx = FL_dget("12.5", &fixed, 1, 4, 1);
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(sd, ST_OK);
+    EXPECT_EQ(d, 1.5);
+    EXPECT_EQ(sf, ST_OK);
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_EQ(sx, ST_OK);
+    EXPECT_EQ(fixed, 1.25);
+}
+
+} // namespace
+
+namespace {
+
+// glibc's strtod is correctly rounded; in the C locale it is the reference for
+// any text made only of the bytes that pass the check.
+void expect_as_strtod(const std::string &text) {
+    double want = std::strtod(text.c_str(), nullptr);
+    ASSERT_TRUE(same(want, num_real(text.c_str()))) << shown(text);
+}
+
+TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
+    std::mt19937_64 rng(20261220);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // Random shapes: signs, leading zeros, a full stop anywhere, exponents near the limits.
+    for (int i = 0; i < 20000; ++i) {
+        std::string t;
+        if (pick(0, 3) == 0) t += pick(0, 1) ? '-' : '+';
+        int digits = pick(1, pick(0, 9) == 0 ? 900 : 25);
+        int dot = pick(-1, digits);
+        for (int k = 0; k < digits; ++k) {
+            if (k == dot) t += '.';
+            t += static_cast<char>('0' + (k < 3 && pick(0, 2) == 0 ? 0 : pick(0, 9)));
+        }
+        if (pick(0, 1)) t += "e" + std::to_string(pick(-360, 340));
+        expect_as_strtod(t);
+    }
+    // Exact midpoints between neighbouring doubles, and the texts just beside them.
+    char buf[1200];
+    for (int i = 0; i < 3000; ++i) {
+        double a = std::bit_cast<double>(rng() & 0x7FEFFFFFFFFFFFFFull);
+        double b = std::nextafter(a, std::numeric_limits<double>::infinity());
+        long double mid = (static_cast<long double>(a) + b) / 2;
+        std::snprintf(buf, sizeof buf, "%.800Le", mid);
+        std::string exact = buf;
+        expect_as_strtod(exact);
+        std::string::size_type e = exact.find('e');
+        std::string cut = exact.substr(0, e);
+        while (cut.back() == '0') cut.pop_back();
+        std::string exp = exact.substr(e);
+        expect_as_strtod(cut + "1" + exp);
+        if (cut.back() != '.') {
+            cut.back() = static_cast<char>(cut.back() - 1);
+            expect_as_strtod(cut + "9999999" + exp);
+        }
+        std::snprintf(buf, sizeof buf, "%.17g", a);
+        expect_as_strtod(buf);
+    }
+}
+
+} // namespace

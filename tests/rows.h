@@ -1,0 +1,31 @@
+// Helpers for the table-driven tests: each row is named by its record, shown
+// with its control bytes escaped.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+inline std::string shown(const char *s) {
+    if (!s) return "(null)";
+    std::string r = "\"";
+    for (; *s; ++s) {
+        unsigned char c = static_cast<unsigned char>(*s);
+        if (c == '\t')
+            r += "\\t";
+        else if (c == '\r')
+            r += "\\r";
+        else if (c == '\n')
+            r += "\\n";
+        else if (c == '"')
+            r += "\\\"";
+        else if (c < 32 || c >= 127) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            r += buf;
+        } else
+            r += static_cast<char>(c);
+    }
+    return r + "\"";
+}
+
+inline std::string shown(const std::string &s) { return shown(s.c_str()); }

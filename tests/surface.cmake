@@ -1,0 +1,106 @@
+cmake_minimum_required(VERSION 3.25)
+
+# Checks the library's surface against the one list of exports (exports.txt):
+# the ELF version script, the Windows .def, the order of the header's
+# prototypes and, when LIBRARY is given, the built shared library's dynamic
+# symbols and the libraries it needs.
+#   cmake -DSOURCE=<project dir> [-DLIBRARY=<libColvane.so> -DREADELF=<readelf>]
+#         [-DSANITIZED=ON] -P surface.cmake
+# A sanitized build may also need the sanitizer runtimes.
+
+function(fail what)
+  message(FATAL_ERROR "${what}")
+endfunction()
+
+function(expect_same what want got)
+  if(NOT "${want}" STREQUAL "${got}")
+    fail("${what} does not match exports.txt:\n  want: ${want}\n  got:  ${got}")
+  endif()
+endfunction()
+
+file(STRINGS "${SOURCE}/library/exports.txt" lines REGEX "^[0-9]")
+set(names "")
+set(numbered "")
+set(expected 1)
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^([0-9]+) ([A-Za-z_]+) ([0-9]+)$")
+    fail("exports.txt: bad line '${line}'")
+  endif()
+  if(NOT CMAKE_MATCH_1 EQUAL expected)
+    fail("exports.txt: export ${CMAKE_MATCH_2} has number ${CMAKE_MATCH_1}, expected ${expected}")
+  endif()
+  math(EXPR expected "${expected} + 1")
+  list(APPEND names "${CMAKE_MATCH_2}")
+  list(APPEND numbered "${CMAKE_MATCH_2}@${CMAKE_MATCH_1}")
+endforeach()
+list(LENGTH names count)
+if(NOT count EQUAL 21)
+  fail("exports.txt lists ${count} exports, not 21")
+endif()
+
+# Version script: the global names, in order, then local: *.
+file(READ "${SOURCE}/library/colvane.map" map)
+if(NOT map MATCHES "global:(.*)local:[ \t\r\n]*\\*;")
+  fail("colvane.map: no global section followed by local: *;")
+endif()
+string(REPLACE ";" " " body "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "[A-Za-z_]+" globals "${body}")
+expect_same("colvane.map" "${names}" "${globals}")
+
+# Module-definition file: NAME @N for each export.
+file(STRINGS "${SOURCE}/library/colvane.def" deflines REGEX "@")
+set(defs "")
+foreach(line IN LISTS deflines)
+  if(NOT line MATCHES "^[ \t]*([A-Za-z_]+)[ \t]+@([0-9]+)[ \t]*$")
+    fail("colvane.def: bad line '${line}'")
+  endif()
+  list(APPEND defs "${CMAKE_MATCH_1}@${CMAKE_MATCH_2}")
+endforeach()
+expect_same("colvane.def" "${numbered}" "${defs}")
+
+# Header: the prototypes stand in export-number order.
+file(READ "${SOURCE}/include/colvane.h" header)
+string(REGEX MATCHALL "COLVANE_CALL [A-Za-z_]+\\(" protos "${header}")
+list(TRANSFORM protos REPLACE "COLVANE_CALL ([A-Za-z_]+)\\(" "\\1")
+expect_same("colvane.h prototypes" "${names}" "${protos}")
+
+if(NOT LIBRARY)
+  return()
+endif()
+
+execute_process(COMMAND "${READELF}" --wide --dyn-syms "${LIBRARY}"
+                OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  fail("readelf --dyn-syms failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" symlines "${syms}")
+set(defined "")
+foreach(line IN LISTS symlines)
+  # Num: Value Size Type Bind Vis Ndx Name
+  if(line MATCHES "^ *[0-9]+: +[0-9a-f]+ +[0-9]+ +([A-Z]+) +([A-Z]+) +[A-Z]+ +([A-Z0-9]+) +([^ @]+)")
+    set(type "${CMAKE_MATCH_1}")
+    set(bind "${CMAKE_MATCH_2}")
+    set(ndx "${CMAKE_MATCH_3}")
+    set(name "${CMAKE_MATCH_4}")
+    if(NOT ndx STREQUAL "UND" AND NOT bind STREQUAL "LOCAL" AND NOT ndx STREQUAL "ABS")
+      list(APPEND defined "${name}")
+    endif()
+  endif()
+endforeach()
+list(SORT defined)
+set(sorted "${names}")
+list(SORT sorted)
+expect_same("the dynamic symbols of ${LIBRARY}" "${sorted}" "${defined}")
+
+execute_process(COMMAND "${READELF}" --dynamic "${LIBRARY}"
+                OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dyn}")
+foreach(n IN LISTS needed)
+  if(SANITIZED AND n MATCHES "\\[(libasan|libubsan|libtsan)\\.so")
+    continue()
+  endif()
+  if(NOT n MATCHES "\\[(libc|libm)\\.so\\.[0-9]+\\]")
+    fail("${LIBRARY} needs more than the C runtime: ${n}")
+  endif()
+endforeach()
+message(STATUS "surface: 21 exports, needs: ${needed}")
