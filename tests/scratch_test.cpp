@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
+// Long enough that no implementation can keep its scratch buffer on the stack.
+const std::string long_record = "12,3.5\t7," + std::string(1 << 16, 'x');
+
 TEST(Scratch, NoMemoryGivesItsStatusAndZeroOutputs) {
-    const char *rec = "12,3.5\t7";
+    const char *rec = long_record.c_str();
     int i = 9;
     float f = 9;
     double d = 9;
