@@ -1,0 +1,55 @@
+# Install rules, in three components:
+#   Runtime      the shared library (on Windows the DLL)
+#   Development  the headers, the SONAME-less link (on Windows the import
+#                library and the .def), the CMake package and colvane.pc
+#   Sample       Pemrick and its sample file
+include(CMakePackageConfigHelpers)
+
+set(COLVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Colvane CACHE STRING
+    "Where the CMake package files go, relative to the prefix")
+set(COLVANE_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig CACHE STRING
+    "Where colvane.pc goes, relative to the prefix")
+
+install(TARGETS Colvane EXPORT ColvaneTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
+          NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+install(FILES include/colvane.h include/colvane.hpp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+if(WIN32)
+  install(FILES library/colvane.def DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+endif()
+
+install(EXPORT ColvaneTargets NAMESPACE Colvane:: DESTINATION ${COLVANE_CMAKE_DIR}
+  COMPONENT Development)
+configure_package_config_file(cmake/ColvaneConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/ColvaneConfig.cmake INSTALL_DESTINATION ${COLVANE_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ColvaneConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ColvaneConfig.cmake
+  ${PROJECT_BINARY_DIR}/ColvaneConfigVersion.cmake
+  DESTINATION ${COLVANE_CMAKE_DIR} COMPONENT Development)
+
+# By default colvane.pc finds its prefix from its own place (${pcfiledir}), so
+# that a staged install works where it lies; a system package names its prefix.
+option(COLVANE_PKGCONFIG_RELOCATABLE "colvane.pc finds its prefix from its own place" ON)
+function(colvane_pc_path var dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${var} "${dir}" PARENT_SCOPE)
+  else()
+    set(${var} "\${prefix}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+if(COLVANE_PKGCONFIG_RELOCATABLE AND NOT IS_ABSOLUTE "${COLVANE_PKGCONFIG_DIR}")
+  file(RELATIVE_PATH pc_up "/prefix/${COLVANE_PKGCONFIG_DIR}" "/prefix")
+  string(REGEX REPLACE "/$" "" pc_up "${pc_up}")
+  set(pc_prefix "\${pcfiledir}/${pc_up}")
+else()
+  set(pc_prefix "${CMAKE_INSTALL_PREFIX}")
+endif()
+colvane_pc_path(pc_libdir "${CMAKE_INSTALL_LIBDIR}")
+colvane_pc_path(pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
+configure_file(cmake/colvane.pc.in ${PROJECT_BINARY_DIR}/colvane.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/colvane.pc DESTINATION ${COLVANE_PKGCONFIG_DIR}
+  COMPONENT Development)

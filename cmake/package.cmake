@@ -1,0 +1,35 @@
+# CPack: Debian packages on Linux (libcolvane1 with the shared library,
+# libcolvane-dev with headers, CMake package and colvane.pc); a zip on Windows.
+set(CPACK_PACKAGE_NAME colvane)
+set(CPACK_PACKAGE_VENDOR "Colvane")
+set(CPACK_PACKAGE_CONTACT "Colvane maintainers <maintainers@colvane.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "read single fields out of one line of delimited or fixed-position text")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Colvane is a small, stateless shared library with a flat C API that reads single\n\
+fields out of one line of text: comma-separated and tab-separated records with\n\
+double-quote quoting, and fixed-position records. It returns a field as text, as\n\
+its length, as a 32-bit integer, a float or a double, or counts the fields, always\n\
+with an integer status. Conversions do not depend on the locale.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libcolvane${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libcolvane-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}\n\nThis package holds the shared library.")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}\n\nThis package holds the header, the CMake package and colvane.pc.")
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
+# The sample program stays out of the Debian packages.
+set(CPACK_COMPONENTS_ALL Runtime Development)
+
+include(CPack)
