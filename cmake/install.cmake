@@ -21,6 +21,23 @@ if(WIN32)
   install(FILES library/colvane.def DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 endif()
 
+# Pemrick beside the library's users: in bin/, finding the library through a
+# relative RPATH; its sample file under share/colvane/ (on Windows beside the
+# program, since it reads sample_t.txt from the current folder).
+if(TARGET Pemrick)
+  install(TARGETS Pemrick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Sample)
+  if(WIN32)
+    set(colvane_sample_dir ${CMAKE_INSTALL_BINDIR})
+  else()
+    set(colvane_sample_dir ${CMAKE_INSTALL_DATADIR}/colvane)
+    if(NOT APPLE AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+      file(RELATIVE_PATH up "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
+      set_target_properties(Pemrick PROPERTIES INSTALL_RPATH "$ORIGIN/${up}")
+    endif()
+  endif()
+  install(FILES sample/sample_t.txt DESTINATION ${colvane_sample_dir} COMPONENT Sample)
+endif()
+
 install(EXPORT ColvaneTargets NAMESPACE Colvane:: DESTINATION ${COLVANE_CMAKE_DIR}
   COMPONENT Development)
 configure_package_config_file(cmake/ColvaneConfig.cmake.in
