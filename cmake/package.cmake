@@ -1,5 +1,6 @@
 # CPack: Debian packages on Linux (libcolvane1 with the shared library,
-# libcolvane-dev with headers, CMake package and colvane.pc); a zip on Windows.
+# libcolvane-dev with headers, CMake package and colvane.pc); on Windows a zip
+# of everything installed, Pemrick and README-windows.txt included.
 set(CPACK_PACKAGE_NAME colvane)
 set(CPACK_PACKAGE_VENDOR "Colvane")
 set(CPACK_PACKAGE_CONTACT "Colvane maintainers <maintainers@colvane.invalid>")
@@ -31,5 +32,21 @@ set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}\n\nThi
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
 # The sample program stays out of the Debian packages.
 set(CPACK_COMPONENTS_ALL Runtime Development)
+
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(colvane_windows_arch x86)
+  else()
+    set(colvane_windows_arch x64)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME colvane-${PROJECT_VERSION}-windows-${colvane_windows_arch})
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  # The short text on use names the DLL and its import library as built.
+  configure_file(cmake/README-windows.txt.in ${PROJECT_BINARY_DIR}/README-windows.txt.in @ONLY)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/README-windows.txt
+       INPUT ${PROJECT_BINARY_DIR}/README-windows.txt.in NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README-windows.txt DESTINATION . COMPONENT Runtime)
+endif()
 
 include(CPack)
