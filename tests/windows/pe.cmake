@@ -8,7 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 #         (no leading underscore, no @bytes), and nothing else; it imports from
 #         KERNEL32.dll and msvcrt.dll only; it carries a version resource.
 # sample: Pemrick.exe imports from Colvane.dll by the numbers 2, 6 and 10 alone,
-#         no function by name.
+#         no function by name, and from no DLL but it, KERNEL32.dll and
+#         msvcrt.dll.
 
 function(fail what)
   message(FATAL_ERROR "${FILE}: ${what}")
@@ -42,8 +43,8 @@ if(NOT header MATCHES "file format ${format}$")
 endif()
 
 # The import table: one "DLL Name:" line per DLL, then one "<vma> <hint> <name>"
-# line for each function taken from it, "<vma> <number> <none>" for one taken by
-# number.
+# line for each function taken from it, "<thunk> <number> <none>" for one taken
+# by number.
 set(imported_dlls "")
 set(section "")
 foreach(line IN LISTS dump)
@@ -55,10 +56,16 @@ foreach(line IN LISTS dump)
     string(TOLOWER "${CMAKE_MATCH_1}" dll)
     list(APPEND imported_dlls "${dll}")
     set(imports_of_${dll} "")
-  elseif(section STREQUAL "imports" AND dll AND line MATCHES "^[ \t]+[0-9a-f]+[ \t]+([0-9]+)[ \t]*(.*)$")
-    # vma, then the hint and the name, or the ordinal and <none>.
-    string(REPLACE "<none>" "" name "${CMAKE_MATCH_2}")
-    list(APPEND imports_of_${dll} "${CMAKE_MATCH_1}:${name}")
+  elseif(section STREQUAL "imports" AND dll AND line MATCHES "^\t([0-9a-f]+)\t *([0-9a-f]+)  (.*)$")
+    if(CMAKE_MATCH_3 STREQUAL "<none>")
+      # By number: the first column is the thunk itself, the ordinal flag and
+      # the number in its low 16 bits (the second column is hex on 64-bit).
+      string(REGEX MATCH "[0-9a-f][0-9a-f][0-9a-f][0-9a-f]$" low "${CMAKE_MATCH_1}")
+      math(EXPR number "0x${low}")
+      list(APPEND imports_of_${dll} "${number}:")
+    else()
+      list(APPEND imports_of_${dll} "${CMAKE_MATCH_2}:${CMAKE_MATCH_3}")
+    endif()
   endif()
 endforeach()
 
@@ -76,6 +83,10 @@ if(CHECK STREQUAL "sample")
   list(SORT by_number COMPARE NATURAL)
   if(NOT by_number STREQUAL "2;6;10")
     fail("takes the numbers '${by_number}' from Colvane.dll, not 2, 6 and 10")
+  endif()
+  list(SORT imported_dlls)
+  if(NOT imported_dlls STREQUAL "colvane.dll;kernel32.dll;msvcrt.dll")
+    fail("imports from '${imported_dlls}', not Colvane.dll, KERNEL32.dll and msvcrt.dll alone")
   endif()
   message(STATUS "Pemrick imports from Colvane.dll the numbers ${by_number} "
                  "(${name_of_2}, ${name_of_6}, ${name_of_10}); all DLLs: ${imported_dlls}")
