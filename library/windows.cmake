@@ -34,16 +34,21 @@ file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Colvane-by-number.def
 enable_language(RC)
 configure_file(colvane.rc.in ${CMAKE_CURRENT_BINARY_DIR}/colvane.rc @ONLY)
 
-target_sources(Colvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Colvane.def
-  ${CMAKE_CURRENT_BINARY_DIR}/colvane.rc)
 # Colvane.dll, not libColvane-1.dll; the import library is Colvane.lib.
 set_target_properties(Colvane PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
-if(MINGW)
-  # libgcc, libstdc++ and winpthread go inside the DLL.
-  target_link_options(Colvane PRIVATE -static)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    target_link_options(Colvane PRIVATE -Wl,--kill-at)
-  endif()
+target_sources(Colvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/colvane.rc)
+if(NOT MINGW)
+  # Microsoft's linker binds each plain name of the checked .def to its
+  # decorated stdcall symbol itself.
+  target_sources(Colvane PRIVATE colvane.def)
+  return()
+endif()
+
+target_sources(Colvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Colvane.def)
+# libgcc, libstdc++ and winpthread go inside the DLL.
+target_link_options(Colvane PRIVATE -static)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_link_options(Colvane PRIVATE -Wl,--kill-at)
 endif()
 
 if(NOT CMAKE_DLLTOOL)
