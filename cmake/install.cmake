@@ -1,7 +1,7 @@
 # Install rules, in three components:
 #   Runtime      the shared library (on Windows the DLL)
 #   Development  the headers, the SONAME-less link (on Windows the import
-#                library and the .def), the CMake package and colvane.pc
+#                libraries and the .def), the CMake package and colvane.pc
 #   Sample       Pemrick and its sample file
 include(CMakePackageConfigHelpers)
 
@@ -18,7 +18,13 @@ install(TARGETS Colvane EXPORT ColvaneTargets
 install(FILES include/colvane.h include/colvane.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 if(WIN32)
+  # The DLL's exports with their numbers, and the import library that binds by
+  # number, for callers that do.
   install(FILES library/colvane.def DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+  if(TARGET Colvane::ByNumber)
+    install(FILES ${PROJECT_BINARY_DIR}/library/Colvane-by-number.lib
+      DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+  endif()
 endif()
 
 # Pemrick beside the library's users: in bin/, finding the library through a

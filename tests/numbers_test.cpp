@@ -261,7 +261,9 @@ TEST(Numbers, DelimitedRealsAndTheirSinglePrecisionRounding) {
 }
 
 TEST(Numbers, ConversionIgnoresADecimalCommaLocale) {
-    const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+    // glibc's names, then the Windows C runtime's.
+    const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                           "German_Germany.1252"};
     std::string saved = std::setlocale(LC_ALL, nullptr);
     const char *set = nullptr;
     for (const char *name : names)

@@ -1,0 +1,326 @@
+// Colvane.dll as a program that loads it at run time sees it: every export
+// found by its number, called through pointers declared with the Windows API
+// convention, with the stack pointer checked around each call on 32-bit x86.
+#include "colvane.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <type_traits>
+
+namespace {
+
+struct Export {
+    int number;
+    const char *name;
+    int bytes; // what a 32-bit caller pushes: the @bytes of the decorated name
+};
+
+constexpr Export exports[] = {
+#define EXPORT(number, name, bytes) {number, #name, bytes},
+#include "exports.inc"
+#undef EXPORT
+};
+
+// The pointer types a caller declares for itself, the convention spelt out.
+using sget_t = int(__stdcall *)(const char *, char *, int);
+using len_t = int(__stdcall *)(const char *, int);
+using iget_t = int(__stdcall *)(const char *, int *, int);
+using fget_t = int(__stdcall *)(const char *, float *, int);
+using dget_t = int(__stdcall *)(const char *, double *, int);
+using count_t = int(__stdcall *)(const char *);
+using main_t = int(__stdcall *)(void *, unsigned long, void *);
+using version_t = int(__stdcall *)();
+using fl_sget_t = int(__stdcall *)(const char *, char *, int, int);
+using fl_iget_t = int(__stdcall *)(const char *, int *, int, int);
+using fl_fget_t = int(__stdcall *)(const char *, float *, int, int, int);
+using fl_dget_t = int(__stdcall *)(const char *, double *, int, int, int);
+
+// The header's COLVANE_CALL gives C callers the same types.
+static_assert(std::is_same_v<decltype(&CSV_sget), sget_t>);
+static_assert(std::is_same_v<decltype(&TAB_len), len_t>);
+static_assert(std::is_same_v<decltype(&CSV_iget), iget_t>);
+static_assert(std::is_same_v<decltype(&TAB_fget), fget_t>);
+static_assert(std::is_same_v<decltype(&CSV_dget), dget_t>);
+static_assert(std::is_same_v<decltype(&TAB_count), count_t>);
+static_assert(std::is_same_v<decltype(&DllMain), main_t>);
+static_assert(std::is_same_v<decltype(&CSV_version), version_t>);
+static_assert(std::is_same_v<decltype(&FL_sget), fl_sget_t>);
+static_assert(std::is_same_v<decltype(&FL_lget), fl_iget_t>);
+static_assert(std::is_same_v<decltype(&FL_fget), fl_fget_t>);
+static_assert(std::is_same_v<decltype(&FL_dget), fl_dget_t>);
+
+template <class F>
+F as(FARPROC p) {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(p));
+}
+
+// Calls f(args...) and stores in moved how many bytes the stack pointer ended
+// lower than it started: 0 when the callee removed exactly its arguments, as
+// the stdcall convention asks; a cdecl callee leaves them behind. The alloca
+// keeps this frame addressed through the frame pointer, so that it unwinds
+// safely even then.
+template <class F, class... A>
+__attribute__((noinline, noipa)) int probe(F f, long &moved, std::size_t pad, A... args) {
+#if defined(__i386__)
+    volatile char *keep = static_cast<char *>(__builtin_alloca(pad));
+    keep[0] = 0;
+    std::uintptr_t before, after;
+    asm volatile("movl %%esp, %0" : "=r"(before)::"memory");
+    int r = f(args...);
+    asm volatile("movl %%esp, %0" : "=r"(after)::"memory");
+    moved = static_cast<long>(before - after);
+    return r;
+#else
+    (void)pad;
+    moved = 0;
+    return f(args...);
+#endif
+}
+
+std::string text(int st) { return std::to_string(st); }
+std::string text(int st, const char *v) { return std::to_string(st) + " " + v; }
+std::string text(int st, int v) { return std::to_string(st) + " " + std::to_string(v); }
+std::string text(int st, double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%d %.17g", st, v);
+    return buf;
+}
+
+// One call of each export, by number, with the result as text.
+struct Call {
+    int number;
+    std::string (*run)(FARPROC, long &moved);
+    const char *want;
+};
+
+const Call calls[] = {
+    {1,
+     [](FARPROC p, long &m) {
+         char out[32];
+         int st = probe(as<sget_t>(p), m, 16, "a,\"b,c\",d\r\n", out, 2);
+         return text(st, out);
+     },
+     "0 b,c"},
+    {2,
+     [](FARPROC p, long &m) {
+         char out[32];
+         int st = probe(as<sget_t>(p), m, 16, "7\t12\tTokyo Station\n", out, 3);
+         return text(st, out);
+     },
+     "0 Tokyo Station"},
+    {3, [](FARPROC p, long &m) { return text(probe(as<len_t>(p), m, 16, "a,\"b,c\"", 2)); }, "3"},
+    {4, [](FARPROC p, long &m) { return text(probe(as<len_t>(p), m, 16, "a\tbcde", 2)); }, "4"},
+    {5,
+     [](FARPROC p, long &m) {
+         int v = 7;
+         int st = probe(as<iget_t>(p), m, 16, "x,\"1,000\"", &v, 2);
+         return text(st, v);
+     },
+     "0 1000"},
+    {6,
+     [](FARPROC p, long &m) {
+         int v = 7;
+         int st = probe(as<iget_t>(p), m, 16, "7\t-12\n", &v, 2);
+         return text(st, v);
+     },
+     "0 -12"},
+    {7,
+     [](FARPROC p, long &m) {
+         int v = 7;
+         int st = probe(as<iget_t>(p), m, 16, "2147483648", &v, 1);
+         return text(st, v);
+     },
+     "0 -2147483648"},
+    {8,
+     [](FARPROC p, long &m) {
+         int v = 7;
+         int st = probe(as<iget_t>(p), m, 16, "1\tx", &v, 2);
+         return text(st, v);
+     },
+     "-4 0"},
+    {9,
+     [](FARPROC p, long &m) {
+         float v = 7;
+         int st = probe(as<fget_t>(p), m, 16, "1.5,22.75", &v, 2);
+         return text(st, v);
+     },
+     "0 22.75"},
+    {10,
+     [](FARPROC p, long &m) {
+         float v = 7;
+         int st = probe(as<fget_t>(p), m, 16, "1\t0.1", &v, 2);
+         return text(st, v);
+     },
+     "0 0.10000000149011612"},
+    {11,
+     [](FARPROC p, long &m) {
+         double v = 7;
+         int st = probe(as<dget_t>(p), m, 16, "0.1,2", &v, 1);
+         return text(st, v);
+     },
+     "0 0.10000000000000001"},
+    {12,
+     [](FARPROC p, long &m) {
+         double v = 7;
+         int st = probe(as<dget_t>(p), m, 16, "1\t\"-1,234.5e-2\"", &v, 2);
+         return text(st, v);
+     },
+     "0 -12.345000000000001"},
+    {13, [](FARPROC p, long &m) { return text(probe(as<count_t>(p), m, 16, "a,b,\"c,d\"")); }, "3"},
+    {14, [](FARPROC p, long &m) { return text(probe(as<count_t>(p), m, 16, "a\tb")); }, "2"},
+    {15,
+     [](FARPROC p, long &m) {
+         int x = 0;
+         return text(
+             probe(as<main_t>(p), m, 16, static_cast<void *>(&x), 3ul, static_cast<void *>(&x)));
+     },
+     "1"},
+    {16, [](FARPROC p, long &m) { return text(probe(as<version_t>(p), m, 16)); }, "93"},
+    {17,
+     [](FARPROC p, long &m) {
+         char out[32];
+         int st = probe(as<fl_sget_t>(p), m, 16, "abcdef", out, 2, 3);
+         return text(st, out);
+     },
+     "0 bcd"},
+    {18,
+     [](FARPROC p, long &m) {
+         int v = 7;
+         int st = probe(as<fl_iget_t>(p), m, 16, "xx123", &v, 3, 3);
+         return text(st, v);
+     },
+     "0 123"},
+    {19,
+     [](FARPROC p, long &m) {
+         int v = 7;
+         int st = probe(as<fl_iget_t>(p), m, 16, "xx123", &v, 3, 4);
+         return text(st, v);
+     },
+     "-2 0"},
+    {20,
+     [](FARPROC p, long &m) {
+         float v = 7;
+         int st = probe(as<fl_fget_t>(p), m, 16, "12345", &v, 1, 5, 2);
+         return text(st, v);
+     },
+     "0 123.44999694824219"},
+    {21,
+     [](FARPROC p, long &m) {
+         double v = 7;
+         int st = probe(as<fl_dget_t>(p), m, 16, "12345", &v, 1, 5, 3);
+         return text(st, v);
+     },
+     "0 12.345000000000001"},
+};
+
+class Dll : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_NE(dll = LoadLibraryA("Colvane.dll"), nullptr); }
+    void TearDown() override {
+        if (dll) {
+            EXPECT_TRUE(FreeLibrary(dll));
+        }
+    }
+    HMODULE dll = nullptr;
+};
+
+TEST_F(Dll, EachNumberIsItsPlainName) {
+    for (const Export &e : exports) {
+        SCOPED_TRACE(std::to_string(e.number) + " " + e.name);
+        FARPROC by_number = GetProcAddress(dll, MAKEINTRESOURCEA(e.number));
+        EXPECT_NE(by_number, nullptr);
+        EXPECT_EQ(by_number, GetProcAddress(dll, e.name));
+        std::string decorated = std::string(e.name) + "@" + std::to_string(e.bytes);
+        EXPECT_EQ(GetProcAddress(dll, decorated.c_str()), nullptr);
+        EXPECT_EQ(GetProcAddress(dll, ("_" + decorated).c_str()), nullptr);
+        EXPECT_EQ(GetProcAddress(dll, ("_" + std::string(e.name)).c_str()), nullptr);
+    }
+    EXPECT_EQ(GetProcAddress(dll, MAKEINTRESOURCEA(std::size(exports) + 1)), nullptr);
+}
+
+TEST_F(Dll, EveryExportByNumberAsAStdcallCallerCallsIt) {
+    ASSERT_EQ(std::size(calls), std::size(exports));
+    for (const Call &c : calls) {
+        const Export &e = exports[c.number - 1];
+        SCOPED_TRACE(std::to_string(c.number) + " " + e.name);
+        ASSERT_EQ(e.number, c.number);
+        FARPROC p = GetProcAddress(dll, MAKEINTRESOURCEA(c.number));
+        ASSERT_NE(p, nullptr);
+        long moved = -1;
+        EXPECT_EQ(c.run(p, moved), c.want);
+        EXPECT_EQ(moved, 0) << "the stack pointer moved across the call";
+    }
+}
+
+#if defined(__i386__)
+int __cdecl cdecl_three(const char *, char *, int n) { return n; }
+
+// The probe sees a convention mismatch: a cdecl function called as stdcall
+// leaves its 12 bytes of arguments on the stack.
+TEST(StackProbe, SeesACdeclCalleeCalledAsStdcall) {
+    long moved = 0;
+    char out[4];
+    FARPROC p = reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&cdecl_three));
+    EXPECT_EQ(probe(as<sget_t>(p), moved, 16, "a", out, 5), 5);
+    EXPECT_EQ(moved, 12);
+}
+#endif
+
+// The loader calls the load entry on load, on unload and for every thread
+// that starts or ends while the DLL is loaded; a failed entry fails the load.
+TEST_F(Dll, LoadEntryAnswersTheLoader) {
+    std::thread([] {
+        char out[8];
+        HMODULE again = GetModuleHandleA("Colvane.dll");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(as<sget_t>(GetProcAddress(again, MAKEINTRESOURCEA(1)))("a,b", out, 2), 0);
+    }).join();
+    EXPECT_TRUE(FreeLibrary(dll));
+    dll = nullptr;
+    EXPECT_EQ(GetModuleHandleA("Colvane.dll"), nullptr);
+    ASSERT_NE(dll = LoadLibraryA("Colvane.dll"), nullptr);
+}
+
+TEST_F(Dll, CarriesItsVersion) {
+    char path[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(dll, path, MAX_PATH), 0u);
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    ASSERT_GT(size, 0u);
+    std::string info(size, '\0');
+    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, info.data()));
+
+    void *p = nullptr;
+    UINT len = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", &p, &len));
+    ASSERT_GE(len, sizeof(VS_FIXEDFILEINFO));
+    const auto *fixed = static_cast<const VS_FIXEDFILEINFO *>(p);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, DWORD{COLVANE_VERSION_MAJOR} << 16 | COLVANE_VERSION_MINOR);
+    EXPECT_EQ(fixed->dwFileVersionLS, DWORD{COLVANE_VERSION_PATCH} << 16);
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    EXPECT_EQ(fixed->dwFileType, DWORD{VFT_DLL});
+
+    auto value = [&](const char *key) {
+        std::string q = std::string("\\StringFileInfo\\040904B0\\") + key;
+        void *v = nullptr;
+        UINT n = 0;
+        return VerQueryValueA(info.data(), q.c_str(), &v, &n) && n
+                   ? std::string(static_cast<char *>(v))
+                   : std::string();
+    };
+    EXPECT_EQ(value("FileVersion"), COLVANE_VERSION);
+    EXPECT_EQ(value("ProductVersion"), COLVANE_VERSION);
+    EXPECT_EQ(value("ProductName"), "Colvane");
+    EXPECT_EQ(value("OriginalFilename"), "Colvane.dll");
+    EXPECT_NE(value("FileDescription"), "");
+}
+
+} // namespace
