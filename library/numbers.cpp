@@ -231,22 +231,32 @@ double num_real(const char *text) {
     return neg ? -v : v;
 }
 
+namespace {
+
+template <class T, class Convert>
+int field_number(const char *rec, T *out, int n, char sep, Convert convert) {
+    if (out) *out = T(0);
+    if (!out) return ST_BADARG;
+    Span s;
+    int st = DLM_field(rec, n, sep, &s);
+    return st == ST_OK ? span_number(rec, s, out, convert) : st;
+}
+
+} // namespace
+
 int DLM_iget(const char *rec, int *out, int n, char sep) {
-    return scratch_number(
-        rec, out, [&](char *text) { return DLM_sget(rec, text, n, sep); }, num_int);
+    return field_number(rec, out, n, sep, num_int);
 }
 
 int DLM_lget(const char *rec, int *out, int n, char sep) { return DLM_iget(rec, out, n, sep); }
 
 int DLM_fget(const char *rec, float *out, int n, char sep) {
-    return scratch_number(
-        rec, out, [&](char *text) { return DLM_sget(rec, text, n, sep); },
-        [](const char *text) { return static_cast<float>(num_real(text)); });
+    return field_number(rec, out, n, sep,
+                        [](const char *text) { return static_cast<float>(num_real(text)); });
 }
 
 int DLM_dget(const char *rec, double *out, int n, char sep) {
-    return scratch_number(
-        rec, out, [&](char *text) { return DLM_sget(rec, text, n, sep); }, num_real);
+    return field_number(rec, out, n, sep, num_real);
 }
 
 } // namespace colvane
