@@ -10,42 +10,57 @@ namespace {
 // dropped and makes the next interior byte stay as it is, so a doubled quote
 // becomes one.
 template <class Keep>
-void walk_span(const char *src, Span s, Keep keep) {
+COLVANE_INLINE void walk_span(const char *src, Span s, Keep keep) {
     const char *p = src + s.first, *last = src + s.last;
-    if (*p != quote && *p != '\n') keep(p, 1);
+    if (*p != quote && *p != '\n') keep(*p);
     if (p == last) return;
-    for (++p; p < last;) {
-        // Runs without a quote or an LF stay whole.
-        const char *run = p;
-        while (p < last && *p != quote && *p != '\n') ++p;
-        if (p > run) keep(run, static_cast<std::size_t>(p - run));
-        if (p == last) break;
-        if (*p++ == quote && p < last) {
-            if (*p != '\n') keep(p, 1);
-            ++p;
+    for (++p; p < last; ++p) {
+        if (*p == quote) {
+            if (++p == last) break;
+            if (*p != '\n') keep(*p);
+        } else if (*p != '\n') {
+            keep(*p);
         }
     }
-    if (*last != quote && *last != '\n') keep(last, 1);
+    if (*last != quote && *last != '\n') keep(*last);
+}
+
+constexpr bool is_number_byte(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == ',' || c == '-' || c == '.' || c == 'e' ||
+           c == 'E' || c == ' ' || c == '\n';
 }
 
 } // namespace
 
+// The span may end at the record's NUL, which ends the text there; no other
+// NUL can be inside it.
 std::size_t unquote(const char *src, Span s, char *dst) {
     std::size_t w = 0;
-    walk_span(src, s, [&](const char *p, std::size_t n) {
-        std::memcpy(dst + w, p, n);
-        w += n;
+    walk_span(src, s, [&](char c) {
+        if (c != '\0') dst[w++] = c;
     });
-    // The span may end at the record's NUL, which then ends the text.
-    if (w > 0 && dst[w - 1] == '\0') --w;
     dst[w] = '\0';
     return w;
 }
 
 std::size_t unquoted_length(const char *src, Span s) {
     std::size_t w = 0;
-    walk_span(src, s, [&](const char *, std::size_t n) { w += n; });
-    return src[s.last] == '\0' ? w - 1 : w;
+    walk_span(src, s, [&](char c) { w += c != '\0'; });
+    return w;
+}
+
+int number_text(const char *src, Span s, char *dst) {
+    std::size_t w = 0;
+    bool numeric = true;
+    if (s.first <= s.last) {
+        walk_span(src, s, [&](char c) {
+            if (c == ',' || c == '\0') return;
+            numeric &= is_number_byte(c);
+            dst[w++] = c;
+        });
+    }
+    dst[w] = '\0';
+    return w == 0 ? ST_NODATA : numeric ? ST_OK : ST_NOTNUM;
 }
 
 int span_copy(const char *src, char *dst, std::ptrdiff_t first, std::ptrdiff_t last) {

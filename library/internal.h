@@ -7,6 +7,14 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__GNUC__)
+#define COLVANE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define COLVANE_INLINE __forceinline
+#else
+#define COLVANE_INLINE inline
+#endif
+
 namespace colvane {
 
 inline constexpr char comma = 44;
@@ -20,7 +28,8 @@ std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep);
 // What one walk of a non-empty record learns for field n >= 1: prev and end are
 // DLM_seppos(n - 1) and DLM_seppos(n) as the first line gives them (prev is -1
 // for n = 1), seps the number of unquoted separators of the whole buffer,
-// counted only until it reaches n - 1, and len the record's length.
+// counted only until it reaches n - 1, and len the record's length (-1 when the
+// walk found the end of field n before it needed the length).
 struct Walk {
     std::ptrdiff_t prev, end, seps, len;
 };
@@ -42,6 +51,10 @@ int DLM_field(const char *rec, int n, char sep, Span *f);
 std::size_t unquote(const char *src, Span s, char *dst);
 // The length of the text that unquote writes, without writing it.
 std::size_t unquoted_length(const char *src, Span s);
+// unquote and num_check in one go: writes the text without its commas and
+// returns what num_check returns for the unquoted text. first > last is the
+// empty field.
+int number_text(const char *src, Span s, char *dst);
 
 // numbers.cpp
 int num_check(char *text);
@@ -69,11 +82,7 @@ int span_number(const char *src, Span s, T *out, Convert convert) {
     char stack[stack_text];
     char *text = size <= sizeof stack ? stack : scratch_take(size);
     if (!text) return ST_NOMEM;
-    if (s.first > s.last)
-        text[0] = '\0';
-    else
-        unquote(src, s, text);
-    int st = num_check(text);
+    int st = number_text(src, s, text);
     if (st == ST_OK) *out = convert(text);
     if (text != stack) scratch_drop(text);
     return st;

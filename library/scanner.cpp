@@ -25,72 +25,101 @@ struct Block {
     std::uint64_t sep, quote, eol; // bit i: byte i is the separator, a quote, a CR or LF
 };
 
+// The masks of the 64 bytes at p; line ends only when Eol is set.
 #ifdef COLVANE_SSE2
 
-std::uint64_t bits16(__m128i v, __m128i c) {
+COLVANE_INLINE std::uint64_t bits16(__m128i v, __m128i c) {
     return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)));
 }
 
-Block load_block(const char *p, char sep) {
-    const __m128i s = _mm_set1_epi8(sep), q = _mm_set1_epi8(quote);
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    Block b{0, 0, 0};
-    for (int k = 0; k < 4; ++k) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
-        int shift = 16 * k;
-        b.sep |= bits16(v, s) << shift;
-        b.quote |= bits16(v, q) << shift;
-        b.eol |= (bits16(v, cr) | bits16(v, lf)) << shift;
+template <bool Eol>
+COLVANE_INLINE void add16(Block &b, const char *p, int shift, __m128i s) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + shift));
+    b.sep |= bits16(v, s) << shift;
+    b.quote |= bits16(v, _mm_set1_epi8(quote)) << shift;
+    if (Eol) {
+        __m128i e = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+        b.eol |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(e))} << shift;
     }
+}
+
+template <bool Eol>
+COLVANE_INLINE Block load_block(const char *p, char sep) {
+    const __m128i s = _mm_set1_epi8(sep);
+    Block b{0, 0, 0};
+    add16<Eol>(b, p, 0, s);
+    add16<Eol>(b, p, 16, s);
+    add16<Eol>(b, p, 32, s);
+    add16<Eol>(b, p, 48, s);
     return b;
 }
 
 #else
 
-Block load_block(const char *p, char sep) {
+template <bool Eol>
+COLVANE_INLINE Block load_block(const char *p, char sep) {
     Block b{0, 0, 0};
     for (std::size_t i = 0; i < block_size; ++i) {
         std::uint64_t bit = std::uint64_t{1} << i;
         if (p[i] == sep) b.sep |= bit;
         if (p[i] == quote) b.quote |= bit;
-        if (p[i] == '\r' || p[i] == '\n') b.eol |= bit;
+        if (Eol && (p[i] == '\r' || p[i] == '\n')) b.eol |= bit;
     }
     return b;
 }
 
 #endif
 
-// The first n < 64 bytes at p as a block; the bytes past them match nothing.
-Block tail_block(const char *p, std::size_t n, char sep) {
-    char buf[block_size] = {};
-    std::memcpy(buf, p, n);
-    Block b = load_block(buf, sep);
-    std::uint64_t valid = (std::uint64_t{1} << n) - 1;
-    b.sep &= valid;
-    b.quote &= valid;
-    b.eol &= valid;
+// The n < 64 bytes at p, which end a record of len >= n bytes, as a block whose
+// bits past n are clear. A record of 64 bytes or more has them loaded with the
+// 64 - n bytes before them, whose bits are shifted out; a shorter one is
+// copied into a zeroed block first.
+template <bool Eol>
+Block tail_block(const char *p, std::size_t n, std::size_t len, char sep) {
+    Block b;
+    if (len >= block_size) {
+        b = load_block<Eol>(p + n - block_size, sep);
+        int drop = static_cast<int>(block_size - n);
+        b.sep >>= drop;
+        b.quote >>= drop;
+        b.eol >>= drop;
+    } else {
+        char buf[block_size] = {};
+        std::memcpy(buf, p, n);
+        b = load_block<Eol>(buf, sep);
+        std::uint64_t valid = (std::uint64_t{1} << n) - 1;
+        b.sep &= valid;
+    }
     return b;
 }
 
-Block block_at(const char *rec, std::size_t i, std::size_t len, char sep) {
-    return len - i >= block_size ? load_block(rec + i, sep) : tail_block(rec + i, len - i, sep);
+template <bool Eol>
+COLVANE_INLINE Block block_at(const char *rec, std::size_t i, std::size_t len, char sep) {
+    return len - i >= block_size ? load_block<Eol>(rec + i, sep)
+                                 : tail_block<Eol>(rec + i, len - i, len, sep);
 }
 
 // Bit i of the result is the XOR of bits 0..i of x.
-std::uint64_t prefix_xor(std::uint64_t x) {
-    for (int k = 1; k < 64; k *= 2) x ^= x << k;
+COLVANE_INLINE std::uint64_t prefix_xor(std::uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
     return x;
 }
 
 // The unquoted separators of a block. `inside` is all ones when the block
 // starts within quotes, and is left so for the next block.
-std::uint64_t unquoted(const Block &b, std::uint64_t &inside) {
-    std::uint64_t in = b.quote ? prefix_xor(b.quote) ^ inside : inside;
+COLVANE_INLINE std::uint64_t unquoted(const Block &b, std::uint64_t &inside) {
+    std::uint64_t in = prefix_xor(b.quote) ^ inside;
     inside = 0 - (in >> 63);
     return b.sep & ~in;
 }
 
-std::ptrdiff_t popcount(std::uint64_t x) {
+COLVANE_INLINE std::ptrdiff_t popcount(std::uint64_t x) {
 #if defined(__POPCNT__)
     return std::popcount(x);
 #else
@@ -109,6 +138,35 @@ std::ptrdiff_t select_bit(std::uint64_t x, std::ptrdiff_t k) {
 
 std::ptrdiff_t at(std::size_t i) { return static_cast<std::ptrdiff_t>(i); }
 
+// Bytes looked at one by one before the length is taken: a field near the
+// start of the record is found without a pass over the rest.
+constexpr std::ptrdiff_t lead_bytes = 16;
+
+// The walk over the first lead_bytes bytes of the first line. Returns true
+// when it settles w, as DLM_walk describes it; otherwise leaves *i, *inside and
+// w->seps for the block walk to go on from, or *i = 0 when the line ended.
+bool lead_walk(const char *rec, std::ptrdiff_t n, char sep, Walk *w, std::ptrdiff_t *i,
+               std::uint64_t *inside) {
+    unsigned quoted = 0;
+    std::ptrdiff_t seps = 0, k = 0;
+    for (; k < lead_bytes; ++k) {
+        char c = rec[k];
+        if (c == '\0' || c == '\r' || c == '\n') return false;
+        quoted ^= c == quote;
+        seps += (c == sep) & (quoted ^ 1u);
+        if (n > 1 && seps == n - 1 && w->prev < 0) w->prev = k;
+        if (seps == n) {
+            w->end = k;
+            w->seps = n;
+            return true;
+        }
+    }
+    w->seps = seps;
+    *i = k;
+    *inside = 0 - std::uint64_t{quoted};
+    return false;
+}
+
 } // namespace
 
 std::ptrdiff_t DLM_count(const char *rec, char sep) {
@@ -118,7 +176,7 @@ std::ptrdiff_t DLM_count(const char *rec, char sep) {
     std::uint64_t inside = 0;
     std::ptrdiff_t seps = 0;
     for (std::size_t i = 0; i < len; i += block_size)
-        seps += popcount(unquoted(block_at(rec, i, len, sep), inside));
+        seps += popcount(unquoted(block_at<false>(rec, i, len, sep), inside));
     return seps + 1;
 }
 
@@ -126,11 +184,15 @@ std::ptrdiff_t DLM_count(const char *rec, char sep) {
 // need: the separators of the first line are the first ones the count sees, so
 // the rest of the buffer is counted only when the first line runs out.
 Walk DLM_walk(const char *rec, std::ptrdiff_t n, char sep) {
-    std::size_t len = std::strlen(rec);
-    Walk w{-1, -1, 0, at(len)};
+    Walk w{-1, -1, 0, -1};
+    std::ptrdiff_t start = 0;
     std::uint64_t inside = 0;
-    for (std::size_t i = 0; i < len; i += block_size) {
-        Block b = block_at(rec, i, len, sep);
+    if (lead_walk(rec, n, sep, &w, &start, &inside)) return w;
+    if (start == 0) w = Walk{-1, -1, 0, -1}; // the line ended early: walk it again in blocks
+    std::size_t len = static_cast<std::size_t>(start) + std::strlen(rec + start);
+    w.len = at(len);
+    for (std::size_t i = static_cast<std::size_t>(start); i < len; i += block_size) {
+        Block b = block_at<true>(rec, i, len, sep);
         std::uint64_t seps = unquoted(b, inside);
         if (w.end < 0) {
             std::uint64_t before_end = b.eol ? (b.eol & (0 - b.eol)) - 1 : ~std::uint64_t{0};
