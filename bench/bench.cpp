@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::size_t records_per_shape = 16; // a power of two
+
 // A set of records of one shape; each iteration takes the next, so that no
 // branch pattern of a single record is learnt.
 struct Shape {
@@ -72,7 +74,7 @@ std::vector<Shape> shapes() {
     std::mt19937 rng(93);
     Shape lines{"20 fields", {}, 20}, small{"5 short fields", {}, 5};
     Shape wide{"200 fields", {}, 200}, quoted{"one long quoted field", {}, 1};
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < records_per_shape; ++i) {
         lines.recs.push_back(data_line(rng));
         small.recs.push_back(digits(rng, 3) + "\t" + word(rng, 4) + "\t" + digits(rng, 2) + "." +
                              digits(rng, 1) + "\t\t" + word(rng, 3) + "\n");
@@ -102,10 +104,12 @@ void csv_row(int, void *) {}
 
 template <class F>
 void each_record(benchmark::State &state, const Shape &shape, F f) {
+    const char *recs[records_per_shape];
+    for (std::size_t k = 0; k < records_per_shape; ++k) recs[k] = shape.recs[k].c_str();
     std::size_t i = 0;
     for (auto _ : state) {
-        f(shape.recs[i].c_str());
-        i = (i + 1) % shape.recs.size();
+        f(recs[i]);
+        i = (i + 1) & (records_per_shape - 1);
     }
 }
 

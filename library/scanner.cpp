@@ -138,35 +138,6 @@ std::ptrdiff_t select_bit(std::uint64_t x, std::ptrdiff_t k) {
 
 std::ptrdiff_t at(std::size_t i) { return static_cast<std::ptrdiff_t>(i); }
 
-// Bytes looked at one by one before the length is taken: a field near the
-// start of the record is found without a pass over the rest.
-constexpr std::ptrdiff_t lead_bytes = 16;
-
-// The walk over the first lead_bytes bytes of the first line. Returns true
-// when it settles w, as DLM_walk describes it; otherwise leaves *i, *inside and
-// w->seps for the block walk to go on from, or *i = 0 when the line ended.
-bool lead_walk(const char *rec, std::ptrdiff_t n, char sep, Walk *w, std::ptrdiff_t *i,
-               std::uint64_t *inside) {
-    unsigned quoted = 0;
-    std::ptrdiff_t seps = 0, k = 0;
-    for (; k < lead_bytes; ++k) {
-        char c = rec[k];
-        if (c == '\0' || c == '\r' || c == '\n') return false;
-        quoted ^= c == quote;
-        seps += (c == sep) & (quoted ^ 1u);
-        if (n > 1 && seps == n - 1 && w->prev < 0) w->prev = k;
-        if (seps == n) {
-            w->end = k;
-            w->seps = n;
-            return true;
-        }
-    }
-    w->seps = seps;
-    *i = k;
-    *inside = 0 - std::uint64_t{quoted};
-    return false;
-}
-
 } // namespace
 
 std::ptrdiff_t DLM_count(const char *rec, char sep) {
@@ -180,40 +151,53 @@ std::ptrdiff_t DLM_count(const char *rec, char sep) {
     return seps + 1;
 }
 
+namespace {
+
+// One block of the walk that DLM_walk describes, at index i. Returns true once
+// w is settled.
+COLVANE_INLINE bool walk_block(const Block &b, std::size_t i, std::ptrdiff_t n, Walk &w,
+                               std::uint64_t &inside) {
+    std::uint64_t seps = unquoted(b, inside);
+    if (w.end < 0) {
+        std::uint64_t before_end = b.eol ? (b.eol & (0 - b.eol)) - 1 : ~std::uint64_t{0};
+        std::uint64_t line = seps & before_end;
+        std::ptrdiff_t k = popcount(line);
+        if (w.seps < n - 1 && w.seps + k >= n - 1)
+            w.prev = at(i) + select_bit(line, n - 2 - w.seps);
+        if (w.seps + k >= n) {
+            w.end = at(i) + select_bit(line, n - 1 - w.seps);
+            w.seps = n;
+            return true;
+        }
+        w.seps += k;
+        if (!b.eol) return false;
+        w.end = at(i) + std::countr_zero(b.eol);
+        if (n > 1 && w.prev < 0) w.prev = w.end;
+        seps &= ~before_end;
+    }
+    w.seps += popcount(seps);
+    return w.seps >= n - 1;
+}
+
+} // namespace
+
 // One pass finds both ends of field n and as much of the count as the checks
 // need: the separators of the first line are the first ones the count sees, so
-// the rest of the buffer is counted only when the first line runs out.
+// the rest of the buffer is counted only when the first line runs out. The
+// first block is read as soon as memchr has found no NUL in it, so that a field
+// near the start is found before the length of the rest is taken.
 Walk DLM_walk(const char *rec, std::ptrdiff_t n, char sep) {
     Walk w{-1, -1, 0, -1};
-    std::ptrdiff_t start = 0;
     std::uint64_t inside = 0;
-    if (lead_walk(rec, n, sep, &w, &start, &inside)) return w;
-    if (start == 0) w = Walk{-1, -1, 0, -1}; // the line ended early: walk it again in blocks
-    std::size_t len = static_cast<std::size_t>(start) + std::strlen(rec + start);
-    w.len = at(len);
-    for (std::size_t i = static_cast<std::size_t>(start); i < len; i += block_size) {
-        Block b = block_at<true>(rec, i, len, sep);
-        std::uint64_t seps = unquoted(b, inside);
-        if (w.end < 0) {
-            std::uint64_t before_end = b.eol ? (b.eol & (0 - b.eol)) - 1 : ~std::uint64_t{0};
-            std::uint64_t line = seps & before_end;
-            std::ptrdiff_t k = popcount(line);
-            if (w.seps < n - 1 && w.seps + k >= n - 1)
-                w.prev = at(i) + select_bit(line, n - 2 - w.seps);
-            if (w.seps + k >= n) {
-                w.end = at(i) + select_bit(line, n - 1 - w.seps);
-                w.seps = n;
-                return w;
-            }
-            w.seps += k;
-            if (!b.eol) continue;
-            w.end = at(i) + std::countr_zero(b.eol);
-            if (n > 1 && w.prev < 0) w.prev = w.end;
-            seps &= ~before_end;
-        }
-        w.seps += popcount(seps);
-        if (w.seps >= n - 1) return w;
+    std::size_t i = 0;
+    if (!std::memchr(rec, '\0', block_size)) {
+        if (walk_block(load_block<true>(rec, sep), 0, n, w, inside)) return w;
+        i = block_size;
     }
+    std::size_t len = i + std::strlen(rec + i);
+    w.len = at(len);
+    for (; i < len; i += block_size)
+        if (walk_block(block_at<true>(rec, i, len, sep), i, n, w, inside)) return w;
     if (w.end < 0) {
         w.end = w.len;
         if (n > 1 && w.prev < 0) w.prev = w.end;
