@@ -174,6 +174,7 @@ void register_shape(const Shape &s) {
 // Keeps the time per iteration of every benchmark beside the usual console output.
 class Collector : public benchmark::ConsoleReporter {
   public:
+    Collector() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &r : runs) {

@@ -214,29 +214,29 @@ void mul64(std::uint64_t a, std::uint64_t b, std::uint64_t &hi, std::uint64_t &l
 // or the result would be subnormal or infinite, it gives up (false) and the
 // exact decimal algorithm decides. Integer operations only.
 bool fast_real(const char *s, std::uint64_t *bits) {
+    // Digits with at most one full stop among them, as read_decimal takes them.
+    // w may wrap around past 19 digits; such text goes the exact way.
+    const char *p = s;
+    while (*p == '0') ++p;
+    const char *lead = p;
     std::uint64_t w = 0;
-    int nd = 0;
+    for (; is_digit(*p); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t nd = p - lead;
+    bool digits = p > s;
     long long q = 0;
-    bool dot = false, digits = false;
-    for (;; ++s) {
-        if (*s == '.' && !dot) {
-            dot = true;
-        } else if (is_digit(*s)) {
-            digits = true;
-            unsigned d = static_cast<unsigned>(*s - '0');
-            if (w == 0 && d == 0) {
-                if (dot) --q;
-                continue;
-            }
-            if (nd == 19) return false;
-            w = w * 10 + d;
-            ++nd;
-            if (dot) --q;
-        } else {
-            break;
-        }
+    if (*p == '.') {
+        const char *frac = ++p;
+        if (w == 0)
+            while (*p == '0') ++p;
+        q = frac - p;
+        const char *f = p;
+        for (; is_digit(*p); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
+        nd += p - f;
+        q -= p - f;
+        digits |= p > frac;
     }
-    if (!digits) return false;
+    if (!digits || nd > 19) return false;
+    s = p;
     if (*s == 'e' || *s == 'E') {
         const char *e = s + 1;
         bool neg = *e == '-';
@@ -251,13 +251,13 @@ bool fast_real(const char *s, std::uint64_t *bits) {
         return true;
     }
     if (q < pow5_min || q > pow5_max) return false;
-    const Pow5 &p = pow5[q - pow5_min];
+    const Pow5 &t = pow5[q - pow5_min];
     int lz = std::countl_zero(w);
     std::uint64_t wn = w << lz;
-    // y2:y1:y0 = wn * (p.hi:p.lo), 192 bits with the leading one at bit 190 or 191.
+    // y2:y1:y0 = wn * (t.hi:t.lo), 192 bits with the leading one at bit 190 or 191.
     std::uint64_t a1, y0, b1, b0;
-    mul64(wn, p.lo, a1, y0);
-    mul64(wn, p.hi, b1, b0);
+    mul64(wn, t.lo, a1, y0);
+    mul64(wn, t.hi, b1, b0);
     std::uint64_t y1 = b0 + a1;
     std::uint64_t y2 = b1 + (y1 < b0);
     int top = static_cast<int>(y2 >> 63);
@@ -275,7 +275,7 @@ bool fast_real(const char *s, std::uint64_t *bits) {
         up = half;
     }
     // The value is m * 2^e2, m in [2^52, 2^53).
-    long long e2 = 138 + top + p.exp + q - lz;
+    long long e2 = 138 + top + t.exp + q - lz;
     long long biased = e2 + 52 + 1023;
     if (biased < 1) return false;
     m += up;

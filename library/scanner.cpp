@@ -188,6 +188,16 @@ COLVANE_INLINE bool walk_block(const Block &b, std::size_t i, std::ptrdiff_t n, 
 // near the start is found before the length of the rest is taken.
 Walk DLM_walk(const char *rec, std::ptrdiff_t n, char sep) {
     Walk w{-1, -1, 0, -1};
+    if (n == 1) {
+        // Field 1 of the first line ends at the first separator or line end,
+        // unless a quote comes first; it needs no count.
+        const char stops[] = {sep, '\r', '\n', quote, '\0'};
+        std::size_t k = std::strcspn(rec, stops);
+        if (rec[k] != quote) {
+            w.end = at(k);
+            return w;
+        }
+    }
     std::uint64_t inside = 0;
     std::size_t i = 0;
     if (!std::memchr(rec, '\0', block_size)) {
