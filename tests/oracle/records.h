@@ -134,7 +134,8 @@ class RecordMaker {
             int room = q.pos >= 1 && q.pos <= l ? l - q.pos + 1 : 1;
             const int lens[] = {1, pick(1, room + 1), room, room + 1, INT_MAX, 0, -1, INT_MIN};
             q.len = lens[pick(0, int(sizeof lens / sizeof lens[0]) - 1)];
-            const int decs[] = {0, 1, q.len, q.len + 1, pick(0, 30), -1, INT_MAX, INT_MIN};
+            int above = q.len == INT_MAX ? INT_MAX : q.len + 1;
+            const int decs[] = {0, 1, q.len, above, pick(0, 30), -1, INT_MAX, INT_MIN};
             q.decimals = decs[pick(0, int(sizeof decs / sizeof decs[0]) - 1)];
             qs.push_back(q);
         }
