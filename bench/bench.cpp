@@ -171,20 +171,29 @@ void register_shape(const Shape &s) {
     });
 }
 
-// Keeps the time per iteration of every benchmark beside the usual console output.
+// Keeps the time per iteration of every benchmark beside the usual console
+// output: the median of repetitions when there are some, else the fastest run.
 class Collector : public benchmark::ConsoleReporter {
   public:
     Collector() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, double> ns;
+    std::map<std::string, double> fastest, median;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
             double t =
                 r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
-            auto [it, fresh] = ns.emplace(r.benchmark_name(), t);
+            std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") median[name] = t;
+            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+            auto [it, fresh] = fastest.emplace(name, t);
             if (!fresh && t < it->second) it->second = t;
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+    const double *ns(const std::string &name) const {
+        auto m = median.find(name);
+        if (m != median.end()) return &m->second;
+        auto f = fastest.find(name);
+        return f != fastest.end() ? &f->second : nullptr;
     }
 };
 
@@ -229,12 +238,12 @@ int main(int argc, char **argv) {
         std::printf("%-30s", t.what);
         std::string verdict = "-";
         for (std::size_t k = 0; k < all.size(); ++k) {
-            auto a = c.ns.find(all[k].name + "/" + t.num), b = c.ns.find(all[k].name + "/" + t.den);
-            if (a == c.ns.end() || b == c.ns.end() || b->second <= 0) {
+            const double *a = c.ns(all[k].name + "/" + t.num), *b = c.ns(all[k].name + "/" + t.den);
+            if (!a || !b || *b <= 0) {
                 std::printf(" %22s", "(not run)");
                 continue;
             }
-            double r = a->second / b->second;
+            double r = *a / *b;
             std::printf(" %22.2f", r);
             if (k == 0 && t.limit > 0) { // the targets hold for the data-file lines
                 bool ok = t.at_most ? r <= t.limit : r >= t.limit;
