@@ -46,10 +46,26 @@ double scale_down(double v, int k) {
     return k > pow10_max ? v : v / pow10[k];
 }
 
-int fixed_number_text(const char *rec, char *text, int pos, int len, int decimals) {
-    int st = FL_sget(rec, text, pos, len);
+// The span of the field of len bytes from position pos, when the record holds it.
+int fixed_span(const char *rec, int pos, int len, Span *s) {
+    if (!rec || pos < 1 || len < 1) return ST_BADARG;
+    if (*rec == '\0') return ST_NODATA;
+    // Both terms are at least 1, so the unsigned sum cannot wrap.
+    std::uint32_t end = static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(len) - 1u;
+    // A NUL among the first end bytes: the record is shorter than end.
+    if (std::memchr(rec, '\0', end)) return ST_NODATA;
+    *s = Span{pos - 1, static_cast<std::ptrdiff_t>(end) - 1};
+    return ST_OK;
+}
+
+template <class T, class Convert>
+int fixed_number(const char *rec, T *out, int pos, int len, int decimals, Convert convert) {
+    if (out) *out = T(0);
+    if (!out) return ST_BADARG;
+    Span s;
+    int st = fixed_span(rec, pos, len, &s);
     if (st == ST_OK && (decimals < 0 || decimals > len)) st = ST_BADARG;
-    return st;
+    return st == ST_OK ? span_number(rec, s, out, convert) : st;
 }
 
 } // namespace
@@ -62,18 +78,15 @@ extern "C" {
 
 COLVANE_API int COLVANE_CALL FL_sget(const char *rec, char *out, int pos, int len) {
     if (out) out[0] = '\0';
-    if (!rec || !out || pos < 1 || len < 1) return ST_BADARG;
-    if (*rec == '\0') return ST_NODATA;
-    // Both terms are at least 1, so the unsigned sum cannot wrap.
-    std::uint32_t end = static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(len) - 1u;
-    if (std::strlen(rec) < end) return ST_NODATA;
-    span_copy(rec, out, pos - 1, static_cast<std::ptrdiff_t>(end) - 1);
-    return ST_OK;
+    if (!out) return ST_BADARG;
+    Span s;
+    int st = fixed_span(rec, pos, len, &s);
+    if (st == ST_OK) unquote(rec, s, out);
+    return st;
 }
 
 COLVANE_API int COLVANE_CALL FL_iget(const char *rec, int *out, int pos, int len) {
-    return scratch_number(
-        rec, out, [&](char *text) { return FL_sget(rec, text, pos, len); }, num_int);
+    return fixed_number(rec, out, pos, len, 0, num_int);
 }
 
 COLVANE_API int COLVANE_CALL FL_lget(const char *rec, int *out, int pos, int len) {
@@ -81,18 +94,15 @@ COLVANE_API int COLVANE_CALL FL_lget(const char *rec, int *out, int pos, int len
 }
 
 COLVANE_API int COLVANE_CALL FL_fget(const char *rec, float *out, int pos, int len, int decimals) {
-    return scratch_number(
-        rec, out, [&](char *text) { return fixed_number_text(rec, text, pos, len, decimals); },
-        [&](const char *text) {
-            float v = static_cast<float>(num_real(text));
-            return decimals == 0 ? v : static_cast<float>(scale_down(v, decimals));
-        });
+    return fixed_number(rec, out, pos, len, decimals, [&](const char *text) {
+        float v = static_cast<float>(num_real(text));
+        return decimals == 0 ? v : static_cast<float>(scale_down(v, decimals));
+    });
 }
 
 COLVANE_API int COLVANE_CALL FL_dget(const char *rec, double *out, int pos, int len, int decimals) {
-    return scratch_number(
-        rec, out, [&](char *text) { return fixed_number_text(rec, text, pos, len, decimals); },
-        [&](const char *text) { return scale_down(num_real(text), decimals); });
+    return fixed_number(rec, out, pos, len, decimals,
+                        [&](const char *text) { return scale_down(num_real(text), decimals); });
 }
 
 } // extern "C"

@@ -7,20 +7,54 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__GNUC__)
+#define COLVANE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define COLVANE_INLINE __forceinline
+#else
+#define COLVANE_INLINE inline
+#endif
+
 namespace colvane {
 
 inline constexpr char comma = 44;
 inline constexpr char tab = 9;
 inline constexpr char quote = 34;
 
-// scanner.cpp
+// scanner.cpp. The separator is never a quote, CR, LF or NUL.
 std::ptrdiff_t DLM_count(const char *rec, char sep);
 std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep);
+
+// What one walk of a non-empty record learns for field n >= 1: prev and end are
+// DLM_seppos(n - 1) and DLM_seppos(n) as the first line gives them (prev is -1
+// for n = 1), seps the number of unquoted separators of the whole buffer,
+// counted only until it reaches n - 1, and len the record's length (-1 when the
+// walk found the end of field n before it needed the length).
+struct Walk {
+    std::ptrdiff_t prev, end, seps, len;
+};
+Walk DLM_walk(const char *rec, std::ptrdiff_t n, char sep);
 
 // extract.cpp
 int span_copy(const char *src, char *dst, std::ptrdiff_t first, std::ptrdiff_t last);
 int DLM_sget(const char *rec, char *out, int n, char sep);
 std::ptrdiff_t DLM_len(const char *rec, int n, char sep);
+
+// The span src[first..last] that DLM_sget copies for field n (first > last for
+// an empty field). Returns ST_OK, ST_BADARG, ST_NODATA or ST_NOFIELD.
+struct Span {
+    std::ptrdiff_t first, last;
+};
+int DLM_field(const char *rec, int n, char sep, Span *f);
+// span_copy without its checks: 0 <= first <= last <= strlen(src). Writes the
+// text and a NUL, and returns the text's length.
+std::size_t unquote(const char *src, Span s, char *dst);
+// The length of the text that unquote writes, without writing it.
+std::size_t unquoted_length(const char *src, Span s);
+// unquote and num_check in one go: writes the text without its commas and
+// returns what num_check returns for the unquoted text. first > last is the
+// empty field.
+int number_text(const char *src, Span s, char *dst);
 
 // numbers.cpp
 int num_check(char *text);
@@ -36,18 +70,21 @@ int DLM_dget(const char *rec, double *out, int n, char sep);
 char *scratch_take(std::size_t size);
 void scratch_drop(char *buf);
 
-// Extracts a field into a scratch buffer of the record's size, vets it as a
-// number and stores convert(text) in *out. *out is 0 on every failure.
-template <class T, class Extract, class Convert>
-int scratch_number(const char *rec, T *out, Extract extract, Convert convert) {
-    if (out) *out = T(0);
-    if (!rec || !out) return ST_BADARG;
-    char *text = scratch_take(std::strlen(rec) + 1);
+// A field of a record of up to 4 KiB fits on the stack with its NUL; a longer
+// one is copied into a scratch buffer.
+inline constexpr std::size_t stack_text = 4096 + 1;
+
+// Copies the span of a numeric field unquoted, vets it and stores convert(text)
+// in *out, which the caller has set to 0.
+template <class T, class Convert>
+int span_number(const char *src, Span s, T *out, Convert convert) {
+    std::size_t size = s.first > s.last ? 1 : static_cast<std::size_t>(s.last - s.first) + 2;
+    char stack[stack_text];
+    char *text = size <= sizeof stack ? stack : scratch_take(size);
     if (!text) return ST_NOMEM;
-    int st = extract(text);
-    if (st == ST_OK) st = num_check(text);
+    int st = number_text(src, s, text);
     if (st == ST_OK) *out = convert(text);
-    scratch_drop(text);
+    if (text != stack) scratch_drop(text);
     return st;
 }
 

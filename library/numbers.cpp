@@ -1,5 +1,6 @@
 // Numeric fields: vetting the text, then converting it without the C locale.
 #include "internal.h"
+#include "pow5.h"
 
 #include <bit>
 
@@ -190,6 +191,103 @@ double decimal_to_double(Decimal &a) {
     return std::bit_cast<double>(bits);
 }
 
+// The high and low halves of a * b.
+void mul64(std::uint64_t a, std::uint64_t b, std::uint64_t &hi, std::uint64_t &lo) {
+#if defined(__SIZEOF_INT128__)
+    unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    hi = static_cast<std::uint64_t>(p >> 64);
+    lo = static_cast<std::uint64_t>(p);
+#else
+    std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+    std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    std::uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+    lo = (mid << 32) | (p00 & 0xFFFFFFFFu);
+#endif
+}
+
+// The fast road for the usual numbers: at most 19 significant digits w and a
+// decimal exponent q, so that the value is w * 10^q = w * 5^q * 2^q. The
+// product of w with the 128-bit 5^q of the table is exact for q in [0, 55] and
+// otherwise below the true product by less than 2^64, far under the bits that
+// decide the rounding; when that error could still cross a rounding boundary,
+// or the result would be subnormal or infinite, it gives up (false) and the
+// exact decimal algorithm decides. Integer operations only.
+bool fast_real(const char *s, std::uint64_t *bits) {
+    // Digits with at most one full stop among them, as read_decimal takes them.
+    // w may wrap around past 19 digits; such text goes the exact way.
+    const char *p = s;
+    while (*p == '0') ++p;
+    const char *lead = p;
+    std::uint64_t w = 0;
+    for (; is_digit(*p); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t nd = p - lead;
+    bool digits = p > s;
+    long long q = 0;
+    if (*p == '.') {
+        const char *frac = ++p;
+        if (w == 0)
+            while (*p == '0') ++p;
+        q = frac - p;
+        const char *f = p;
+        for (; is_digit(*p); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
+        nd += p - f;
+        q -= p - f;
+        digits |= p > frac;
+    }
+    if (!digits || nd > 19) return false;
+    s = p;
+    if (*s == 'e' || *s == 'E') {
+        const char *e = s + 1;
+        bool neg = *e == '-';
+        if (*e == '-' || *e == '+') ++e;
+        long long exp = 0;
+        for (; is_digit(*e); ++e)
+            if (exp < 100'000) exp = exp * 10 + (*e - '0');
+        q += neg ? -exp : exp;
+    }
+    if (w == 0) {
+        *bits = 0;
+        return true;
+    }
+    if (q < pow5_min || q > pow5_max) return false;
+    const Pow5 &t = pow5[q - pow5_min];
+    int lz = std::countl_zero(w);
+    std::uint64_t wn = w << lz;
+    // y2:y1:y0 = wn * (t.hi:t.lo), 192 bits with the leading one at bit 190 or 191.
+    std::uint64_t a1, y0, b1, b0;
+    mul64(wn, t.lo, a1, y0);
+    mul64(wn, t.hi, b1, b0);
+    std::uint64_t y1 = b0 + a1;
+    std::uint64_t y2 = b1 + (y1 < b0);
+    int top = static_cast<int>(y2 >> 63);
+    int cut = 9 + top; // y2's bit `cut` is the first bit below the 53 of the mantissa
+    std::uint64_t m = y2 >> (cut + 1);
+    bool half = (y2 >> cut) & 1;
+    std::uint64_t below = y2 & ((std::uint64_t{1} << cut) - 1);
+    bool up;
+    if (q >= 0 && q <= 55) {
+        bool tie = half && below == 0 && y1 == 0 && y0 == 0;
+        up = tie ? (m & 1) != 0 : half;
+    } else {
+        if (below == (std::uint64_t{1} << cut) - 1 && y1 == ~std::uint64_t{0} && y0 != 0)
+            return false;
+        up = half;
+    }
+    // The value is m * 2^e2, m in [2^52, 2^53).
+    long long e2 = 138 + top + t.exp + q - lz;
+    long long biased = e2 + 52 + 1023;
+    if (biased < 1) return false;
+    m += up;
+    if (m == std::uint64_t{1} << 53) {
+        m >>= 1;
+        ++biased;
+    }
+    if (biased > 2046) return false;
+    *bits = static_cast<std::uint64_t>(biased) << 52 | (m & ((std::uint64_t{1} << 52) - 1));
+    return true;
+}
+
 } // namespace
 
 int num_check(char *text) {
@@ -225,28 +323,43 @@ double num_real(const char *text) {
     const char *s = skip_space(text);
     bool neg = *s == '-';
     if (*s == '-' || *s == '+') ++s;
+    std::uint64_t bits;
+    if (fast_real(s, &bits)) {
+        double v = std::bit_cast<double>(bits);
+        return neg ? -v : v;
+    }
     Decimal a;
     if (!read_decimal(s, a)) return 0.0;
     double v = decimal_to_double(a);
     return neg ? -v : v;
 }
 
+namespace {
+
+template <class T, class Convert>
+int field_number(const char *rec, T *out, int n, char sep, Convert convert) {
+    if (out) *out = T(0);
+    if (!out) return ST_BADARG;
+    Span s;
+    int st = DLM_field(rec, n, sep, &s);
+    return st == ST_OK ? span_number(rec, s, out, convert) : st;
+}
+
+} // namespace
+
 int DLM_iget(const char *rec, int *out, int n, char sep) {
-    return scratch_number(
-        rec, out, [&](char *text) { return DLM_sget(rec, text, n, sep); }, num_int);
+    return field_number(rec, out, n, sep, num_int);
 }
 
 int DLM_lget(const char *rec, int *out, int n, char sep) { return DLM_iget(rec, out, n, sep); }
 
 int DLM_fget(const char *rec, float *out, int n, char sep) {
-    return scratch_number(
-        rec, out, [&](char *text) { return DLM_sget(rec, text, n, sep); },
-        [](const char *text) { return static_cast<float>(num_real(text)); });
+    return field_number(rec, out, n, sep,
+                        [](const char *text) { return static_cast<float>(num_real(text)); });
 }
 
 int DLM_dget(const char *rec, double *out, int n, char sep) {
-    return scratch_number(
-        rec, out, [&](char *text) { return DLM_sget(rec, text, n, sep); }, num_real);
+    return field_number(rec, out, n, sep, num_real);
 }
 
 } // namespace colvane

@@ -3,20 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
 
-// Long enough that no implementation can keep its scratch buffer on the stack.
-const std::string long_record = "12,3.5\t7," + std::string(1 << 16, 'x');
+// A numeric field is copied before it is converted; field 1 here is too long
+// for any stack buffer, so the copy needs the heap.
+constexpr int long_field = 1 << 16;
+const std::string long_record = std::string(long_field, '1') + ",3.5,7\t8";
 
 TEST(Scratch, NoMemoryGivesItsStatusAndZeroOutputs) {
     const char *rec = long_record.c_str();
     int i = 9;
     float f = 9;
     double d = 9;
-    EXPECT_EQ(CSV_len(rec, 1), ST_NOMEM);
-    EXPECT_EQ(TAB_len(rec, 1), ST_NOMEM);
     for (auto get : {CSV_iget, TAB_iget, CSV_lget, TAB_lget}) {
         i = 9;
         EXPECT_EQ(get(rec, &i, 1), ST_NOMEM);
@@ -33,17 +34,49 @@ TEST(Scratch, NoMemoryGivesItsStatusAndZeroOutputs) {
         EXPECT_EQ(d, 0.0);
     }
     i = 9;
-    EXPECT_EQ(FL_iget(rec, &i, 1, 2), ST_NOMEM);
+    EXPECT_EQ(FL_iget(rec, &i, 1, long_field), ST_NOMEM);
     EXPECT_EQ(i, 0);
     i = 9;
-    EXPECT_EQ(FL_lget(rec, &i, 1, 2), ST_NOMEM);
+    EXPECT_EQ(FL_lget(rec, &i, 1, long_field), ST_NOMEM);
     EXPECT_EQ(i, 0);
     f = 9;
-    EXPECT_EQ(FL_fget(rec, &f, 1, 2, 1), ST_NOMEM);
+    EXPECT_EQ(FL_fget(rec, &f, 1, long_field, 1), ST_NOMEM);
     EXPECT_EQ(f, 0.0f);
     d = 9;
-    EXPECT_EQ(FL_dget(rec, &d, 1, 2, 1), ST_NOMEM);
+    EXPECT_EQ(FL_dget(rec, &d, 1, long_field, 1), ST_NOMEM);
     EXPECT_EQ(d, 0.0);
+}
+
+// Short fields of a long record, and every field of a record of up to 4 KiB,
+// are converted on the stack; lengths are measured without a copy.
+TEST(Scratch, ShortFieldsAndRecordsUpTo4KiBNeedNoHeap) {
+    const char *rec = long_record.c_str();
+    int i = 0;
+    double d = 0;
+    EXPECT_EQ(CSV_len(rec, 1), long_field);
+    EXPECT_EQ(TAB_len(rec, 1), long_field + 6);
+    EXPECT_EQ(CSV_dget(rec, &d, 2), ST_OK);
+    EXPECT_EQ(d, 3.5);
+    EXPECT_EQ(TAB_iget(rec, &i, 2), ST_OK);
+    EXPECT_EQ(i, 8);
+    EXPECT_EQ(FL_iget(rec, &i, 1, 2), ST_OK);
+    EXPECT_EQ(i, 11);
+
+    const std::string full = "\"" + std::string(4094, '9') + "\"";
+    ASSERT_EQ(full.size(), 4096u);
+    float f = 0;
+    EXPECT_EQ(CSV_fget(full.c_str(), &f, 1), ST_OK);
+    EXPECT_EQ(f, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(TAB_dget(full.c_str(), &d, 1), ST_OK);
+    EXPECT_EQ(d, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(FL_dget(full.c_str(), &d, 1, 4096, 2), ST_OK);
+    EXPECT_EQ(d, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(FL_dget(full.c_str(), &d, 2, 3, 2), ST_OK);
+    EXPECT_EQ(d, 9.99);
+    const std::string last = "1," + std::string(4094, '2');
+    EXPECT_EQ(CSV_iget(last.c_str(), &i, 2), ST_OK);
+    EXPECT_EQ(CSV_iget((last.substr(0, 4093) + "\n3").c_str(), &i, 3), ST_OK); // count + 1
+    EXPECT_EQ(i, 3);
 }
 
 TEST(Scratch, TextAndCountNeedNoScratch) {

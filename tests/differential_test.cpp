@@ -1,0 +1,33 @@
+// The library against the straightforward reference, on many generated records.
+#include "oracle/differ.h"
+#include "oracle/oracle.h"
+#include "oracle/records.h"
+#include "rows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Differential, EveryExportAgreesWithTheReference) {
+    oracle::RecordMaker make(20240611);
+    for (int i = 0; i < 20000; ++i) {
+        std::string rec = make.record();
+        int count = int(oracle::DLM_count(rec.c_str(), i % 2 ? ',' : '\t'));
+        for (const oracle::Query &q : make.queries(rec.size(), count)) {
+            std::string d = oracle::differences(rec.c_str(), q);
+            ASSERT_EQ(d, "") << shown(rec) << " n=" << q.n << " pos=" << q.pos << " len=" << q.len
+                             << " decimals=" << q.decimals;
+        }
+    }
+}
+
+TEST(Differential, NumbersAgreeWithTheReference) {
+    oracle::RecordMaker make(7);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t = make.number();
+        if (make.pick(0, 3) == 0) t = " " + t;
+        ASSERT_EQ(oracle::number_differences(t.c_str()), "") << shown(t);
+    }
+}
+
+} // namespace
