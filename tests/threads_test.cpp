@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,7 +20,15 @@
 namespace {
 
 constexpr int thread_count = 16;
-constexpr int rounds = 40;
+
+// Rounds over every call per thread. Under valgrind, which runs one thread at
+// a time and looks for memory faults rather than races, one round is enough:
+// tests/valgrind.sh sets COLVANE_THREAD_ROUNDS=1.
+int rounds_to_run() {
+    const char *env = std::getenv("COLVANE_THREAD_ROUNDS");
+    int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 40;
+}
 
 // The status and the output of one call, the output as text or as bits.
 struct Outcome {
@@ -134,6 +143,7 @@ std::vector<Call> every_call(const std::vector<std::string> &recs) {
 TEST(Threads, EveryExportGivesTheSingleThreadedResult) {
     const std::vector<std::string> recs = shared_records();
     const std::vector<Call> calls = every_call(recs);
+    const int rounds = rounds_to_run();
     std::size_t longest = 0;
     for (const std::string &s : recs) longest = s.size() > longest ? s.size() : longest;
 
