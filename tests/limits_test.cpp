@@ -169,12 +169,17 @@ TEST(Limits, DecimalsUpToTheFieldLength) {
 // the label "huge".
 constexpr std::size_t two_g = std::size_t{1} << 31;
 
+// Such records need 64-bit pointers: with 32-bit ones the library's indices
+// end at 2^31 - 1, as the header says.
+constexpr bool wide_pointers = sizeof(void *) >= 8;
+
 struct Buffer {
     std::unique_ptr<char[]> p;
     explicit Buffer(std::size_t n) : p(new (std::nothrow) char[n]) {}
 };
 
 TEST(Huge, FieldsPastTwoGigabytes) {
+    if (!wide_pointers) GTEST_SKIP() << "32-bit pointers: no record can be this long";
     // 1,xxx...x,12345678,42\n with the comma before 12345678 at byte INT_MAX
     // (1-based), so that a fixed position can still reach it.
     const std::size_t xs = two_g - 4;
@@ -228,6 +233,7 @@ TEST(Huge, FieldsPastTwoGigabytes) {
 }
 
 TEST(Huge, MoreFieldsThanInt) {
+    if (!wide_pointers) GTEST_SKIP() << "32-bit pointers: no record can be this long";
     // 2^31 commas: 2^31 + 1 fields, one more than a count can report.
     Buffer rec(two_g + 1);
     if (!rec.p) GTEST_SKIP() << "NOT ENOUGH MEMORY for a record of " << two_g << " bytes";

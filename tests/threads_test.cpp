@@ -182,8 +182,10 @@ TEST(Threads, EveryExportGivesTheSingleThreadedResult) {
 
     EXPECT_EQ(wrong.load(), 0) << "first differing call: " << first_wrong.load();
     EXPECT_EQ(done.load(), static_cast<long long>(calls.size()) * rounds * thread_count);
-    std::printf("threads: %d threads, %lld calls (%zu distinct, %d rounds each)\n", thread_count,
-                done.load(), calls.size(), rounds);
+    const std::string figures =
+        std::to_string(thread_count) + " threads, " + std::to_string(done.load()) + " calls (" +
+        std::to_string(calls.size()) + " distinct, " + std::to_string(rounds) + " rounds each)";
+    std::printf("threads: %s\n", figures.c_str());
 }
 
 } // namespace
