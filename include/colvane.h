@@ -27,8 +27,17 @@
   written through a null pointer, and a non-null output still receives the empty
   string or 0.
 
-  Limits: a length or a field count that does not fit in the 32-bit result (a
-  record of more than 2^31 - 1 bytes) is reported as ST_TOOLONG, never truncated.
+  Limits: inside the library every index is as wide as a pointer, so a record
+  of any length the address space holds is read exactly (on platforms with
+  32-bit pointers, up to 2^31 - 1 bytes). Only the interface is 32 bits wide:
+  - field numbers, positions and lengths are ints, so no delimited field past
+    field INT_MAX and no fixed-position field starting past byte INT_MAX can be
+    asked for; a fixed field may still end beyond it, and a position plus a
+    length past the end of the record is ST_NODATA, never a wrapped index;
+  - a length or a field count that does not fit in the int result (a field or
+    line of more than INT_MAX bytes, a record of more than INT_MAX fields) is
+    returned as ST_TOOLONG, never truncated. The other exports give the same
+    results on such records as on short ones.
 */
 
 #ifndef COLVANE_H
