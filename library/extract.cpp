@@ -35,6 +35,12 @@ constexpr bool is_number_byte(char c) {
 // The span may end at the record's NUL, which ends the text there; no other
 // NUL can be inside it.
 std::size_t unquote(const char *src, Span s, char *dst) {
+    if (s.plain) {
+        auto n = static_cast<std::size_t>(s.last - s.first) + 1;
+        std::memcpy(dst, src + s.first, n);
+        dst[n] = '\0';
+        return n;
+    }
     std::size_t w = 0;
     walk_span(src, s, [&](char c) {
         if (c != '\0') dst[w++] = c;
@@ -44,6 +50,7 @@ std::size_t unquote(const char *src, Span s, char *dst) {
 }
 
 std::size_t unquoted_length(const char *src, Span s) {
+    if (s.plain) return static_cast<std::size_t>(s.last - s.first) + 1;
     std::size_t w = 0;
     walk_span(src, s, [&](char c) { w += c != '\0'; });
     return w;
@@ -52,7 +59,13 @@ std::size_t unquoted_length(const char *src, Span s) {
 int number_text(const char *src, Span s, char *dst) {
     std::size_t w = 0;
     bool numeric = true;
-    if (s.first <= s.last) {
+    if (s.plain) {
+        for (const char *p = src + s.first, *last = src + s.last; p <= last; ++p) {
+            if (*p == ',') continue;
+            numeric &= is_number_byte(*p);
+            dst[w++] = *p;
+        }
+    } else if (s.first <= s.last) {
         walk_span(src, s, [&](char c) {
             if (c == ',' || c == '\0') return;
             numeric &= is_number_byte(c);
@@ -80,6 +93,8 @@ int DLM_field(const char *rec, int n, char sep, Span *f) {
     // Field count + 1 runs from the end of the first line to the NUL.
     f->first = w.prev + 1;
     f->last = w.seps < std::ptrdiff_t{n} - 1 ? w.len : w.end - 1;
+    // A field of the first line holds no LF.
+    f->plain = w.seps >= std::ptrdiff_t{n} - 1 && w.quote < f->first && f->first <= f->last;
     return ST_OK;
 }
 

@@ -28,12 +28,22 @@ std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep);
 // What one walk of a non-empty record learns for field n >= 1: prev and end are
 // DLM_seppos(n - 1) and DLM_seppos(n) as the first line gives them (prev is -1
 // for n = 1), seps the number of unquoted separators of the whole buffer,
-// counted only until it reaches n - 1, and len the record's length (-1 when the
-// walk found the end of field n before it needed the length).
+// counted only until it reaches n - 1, len the record's length (-1 when the
+// walk found the end of field n before it needed the length) and quote the
+// index of the last quote before end (-1 when there is none).
 struct Walk {
-    std::ptrdiff_t prev, end, seps, len;
+    std::ptrdiff_t prev, end, seps, len, quote;
 };
 Walk DLM_walk(const char *rec, std::ptrdiff_t n, char sep);
+
+// The block routines the walks run on. kit_base (SSE2 or portable) runs
+// everywhere; kit_best is the fastest that this processor supports. The _on
+// forms take the kit, so that the tests can hold every kit to the same results.
+enum Kit { kit_base, kit_avx2, kit_avx512 };
+bool kit_supported(Kit k);
+Kit kit_best();
+std::ptrdiff_t DLM_count_on(Kit k, const char *rec, char sep);
+Walk DLM_walk_on(Kit k, const char *rec, std::ptrdiff_t n, char sep);
 
 // extract.cpp
 int span_copy(const char *src, char *dst, std::ptrdiff_t first, std::ptrdiff_t last);
@@ -41,9 +51,11 @@ int DLM_sget(const char *rec, char *out, int n, char sep);
 std::ptrdiff_t DLM_len(const char *rec, int n, char sep);
 
 // The span src[first..last] that DLM_sget copies for field n (first > last for
-// an empty field). Returns ST_OK, ST_BADARG, ST_NODATA or ST_NOFIELD.
+// an empty field); plain when it holds no quote and no LF, so that it is copied
+// as it stands. Returns ST_OK, ST_BADARG, ST_NODATA or ST_NOFIELD.
 struct Span {
     std::ptrdiff_t first, last;
+    bool plain = false;
 };
 int DLM_field(const char *rec, int n, char sep, Span *f);
 // span_copy without its checks: 0 <= first <= last <= strlen(src). Writes the
