@@ -336,19 +336,82 @@ double num_real(const char *text) {
 
 namespace {
 
+// How the bytes of a number read: the vetting and the integer conversion.
+enum Class : unsigned char { bad, digit, skipped, space, sign, other };
+
+constexpr struct Classes {
+    Class of[256];
+    constexpr Classes() : of() {
+        for (int i = 0; i < 256; ++i) {
+            char c = static_cast<char>(i);
+            of[i] = !is_allowed(c)         ? bad
+                    : is_digit(c)          ? digit
+                    : c == ','             ? skipped
+                    : is_space(c)          ? space
+                    : c == '-' || c == '+' ? sign
+                                           : other;
+        }
+    }
+} classes;
+
+// num_check and num_int of the text at p..end in one pass, where it stands: the
+// commas are skipped rather than removed.
+int plain_int(const char *p, const char *end, int *out) {
+    enum { lead, digits, done } at = lead;
+    bool any = false, neg = false;
+    std::uint32_t v = 0;
+    for (; p < end; ++p) {
+        Class k = classes.of[static_cast<unsigned char>(*p)];
+        if (k == skipped) continue;
+        if (k == bad) return ST_NOTNUM;
+        any = true;
+        if (at == lead) {
+            if (k == space) continue;
+            at = digits;
+            if (k == sign) {
+                neg = *p == '-';
+                continue;
+            }
+        }
+        if (at == digits) {
+            if (k == digit)
+                v = v * 10u + static_cast<std::uint32_t>(*p - '0');
+            else
+                at = done;
+        }
+    }
+    if (!any) return ST_NODATA;
+    *out = static_cast<std::int32_t>(neg ? 0u - v : v);
+    return ST_OK;
+}
+
 template <class T, class Convert>
 int field_number(const char *rec, T *out, int n, char sep, Convert convert) {
     if (out) *out = T(0);
     if (!out) return ST_BADARG;
     Span s;
     int st = DLM_field(rec, n, sep, &s);
-    return st == ST_OK ? span_number(rec, s, out, convert) : st;
+    if (st != ST_OK) return st;
+    // The usual number, short and plain, is vetted in a small buffer.
+    if (s.plain && s.last - s.first < 64) {
+        char text[65];
+        st = number_text(rec, s, text);
+        if (st == ST_OK) *out = convert(text);
+        return st;
+    }
+    return span_number(rec, s, out, convert);
 }
 
 } // namespace
 
 int DLM_iget(const char *rec, int *out, int n, char sep) {
-    return field_number(rec, out, n, sep, num_int);
+    if (out) *out = 0;
+    if (!out) return ST_BADARG;
+    Span s;
+    int st = DLM_field(rec, n, sep, &s);
+    if (st != ST_OK) return st;
+    if (s.plain) return plain_int(rec + s.first, rec + s.last + 1, out);
+    return span_number(rec, s, out, num_int);
 }
 
 int DLM_lget(const char *rec, int *out, int n, char sep) { return DLM_iget(rec, out, n, sep); }
@@ -359,7 +422,7 @@ int DLM_fget(const char *rec, float *out, int n, char sep) {
 }
 
 int DLM_dget(const char *rec, double *out, int n, char sep) {
-    return field_number(rec, out, n, sep, num_real);
+    return field_number(rec, out, n, sep, [](const char *text) { return num_real(text); });
 }
 
 } // namespace colvane

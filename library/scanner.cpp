@@ -342,23 +342,39 @@ std::ptrdiff_t DLM_count_on(Kit k, const char *rec, char sep) {
 
 std::ptrdiff_t DLM_count(const char *rec, char sep) { return DLM_count_on(kit_best(), rec, sep); }
 
+namespace {
+
+constexpr bool is_stop(char c) { return c == '\0' || c == '\r' || c == '\n' || c == quote; }
+
+constexpr struct Stops {
+    bool at[256];
+    constexpr Stops() : at() {
+        for (int c = 0; c < 256; ++c) at[c] = is_stop(static_cast<char>(c));
+    }
+} stops;
+
+// Field 1 of the first line ends at the first separator or line end, unless a
+// quote comes first; then it needs no count. It is usually short.
+COLVANE_INLINE bool first_field(const char *rec, char sep, Walk &w) {
+    std::size_t e = 0;
+    while (e < 16 && rec[e] != sep && !stops.at[static_cast<unsigned char>(rec[e])]) ++e;
+    if (e == 16) {
+        const char set[] = {sep, '\r', '\n', quote, '\0'};
+        e += std::strcspn(rec + e, set);
+    }
+    if (rec[e] == quote) return false;
+    w = Walk{-1, at(e), 0, -1, -1};
+    return true;
+}
+
+} // namespace
+
 // One pass finds both ends of field n and as much of the count as the checks
 // need: the separators of the first line are the first ones the count sees, so
 // the rest of the buffer is counted only when the first line runs out.
 Walk DLM_walk_on(Kit k, const char *rec, std::ptrdiff_t n, char sep) {
-    if (n == 1) {
-        // Field 1 of the first line ends at the first separator or line end,
-        // unless a quote comes first; it needs no count. It is usually short.
-        std::size_t e = 0;
-        while (e < 16 && rec[e] != sep && rec[e] != '\r' && rec[e] != '\n' && rec[e] != quote &&
-               rec[e] != '\0')
-            ++e;
-        if (e == 16) {
-            const char stops[] = {sep, '\r', '\n', quote, '\0'};
-            e += std::strcspn(rec + e, stops);
-        }
-        if (rec[e] != quote) return Walk{-1, at(e), 0, -1, -1};
-    }
+    Walk w;
+    if (n == 1 && first_field(rec, sep, w)) return w;
 #ifdef COLVANE_DISPATCH
     if (k == kit_avx512) return walk_avx512(rec, n, sep);
     if (k == kit_avx2) return walk_avx2(rec, n, sep);
@@ -368,6 +384,8 @@ Walk DLM_walk_on(Kit k, const char *rec, std::ptrdiff_t n, char sep) {
 }
 
 Walk DLM_walk(const char *rec, std::ptrdiff_t n, char sep) {
+    Walk w;
+    if (n == 1 && first_field(rec, sep, w)) return w;
     return DLM_walk_on(kit_best(), rec, n, sep);
 }
 

@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 
 namespace {
 
 // A numeric field is copied before it is converted; field 1 here is too long
-// for any stack buffer, so the copy needs the heap.
+// for any stack buffer, so the copy needs the heap. An integer field without
+// quotes is read where it stands, so the integer exports get it quoted.
 constexpr int long_field = 1 << 16;
 const std::string long_record = std::string(long_field, '1') + ",3.5,7\t8";
+const std::string long_quoted = "\"" + std::string(long_field - 2, '1') + "\",3.5,7\t8";
 
 TEST(Scratch, NoMemoryGivesItsStatusAndZeroOutputs) {
     const char *rec = long_record.c_str();
@@ -20,7 +23,7 @@ TEST(Scratch, NoMemoryGivesItsStatusAndZeroOutputs) {
     double d = 9;
     for (auto get : {CSV_iget, TAB_iget, CSV_lget, TAB_lget}) {
         i = 9;
-        EXPECT_EQ(get(rec, &i, 1), ST_NOMEM);
+        EXPECT_EQ(get(long_quoted.c_str(), &i, 1), ST_NOMEM);
         EXPECT_EQ(i, 0);
     }
     for (auto get : {CSV_fget, TAB_fget}) {
@@ -61,6 +64,10 @@ TEST(Scratch, ShortFieldsAndRecordsUpTo4KiBNeedNoHeap) {
     EXPECT_EQ(i, 8);
     EXPECT_EQ(FL_iget(rec, &i, 1, 2), ST_OK);
     EXPECT_EQ(i, 11);
+    std::uint32_t ones = 0;
+    for (int k = 0; k < long_field; ++k) ones = ones * 10 + 1;
+    EXPECT_EQ(CSV_iget(rec, &i, 1), ST_OK);
+    EXPECT_EQ(i, static_cast<int>(ones));
 
     const std::string full = "\"" + std::string(4094, '9') + "\"";
     ASSERT_EQ(full.size(), 4096u);
