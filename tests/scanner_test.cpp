@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace colvane;
 
 namespace {
@@ -68,6 +72,37 @@ TEST(Scanner, SepposFindsTheNthSeparatorOfTheFirstLine) {
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.rec) + " n=" + std::to_string(r.n));
         EXPECT_EQ(DLM_seppos(r.rec, r.n, comma), r.want);
+    }
+}
+
+// The kits read the same blocks with different instructions; each that this
+// processor runs must agree with the base kit on every walk, over records whose
+// lengths cross the 64-byte blocks at every offset.
+TEST(Scanner, EveryKitWalksAsTheBaseKitDoes) {
+    std::mt19937 rng(5);
+    const char alphabet[] = "ab1,\t\"\r\n";
+    std::vector<Kit> kits;
+    for (Kit k : {kit_avx2, kit_avx512})
+        if (kit_supported(k)) kits.push_back(k);
+    if (kits.empty()) GTEST_SKIP() << "this processor runs the base kit alone";
+    for (int i = 0; i < 3000; ++i) {
+        std::string rec;
+        std::size_t len = rng() % 300;
+        for (std::size_t j = 0; j < len; ++j) rec += alphabet[rng() % (rng() % 4 ? 4 : 8)];
+        const char *r = rec.c_str();
+        char sep = i % 2 ? comma : tab;
+        std::ptrdiff_t count = DLM_count_on(kit_base, r, sep);
+        for (Kit k : kits) {
+            SCOPED_TRACE(shown(rec) + " kit=" + std::to_string(k));
+            ASSERT_EQ(DLM_count_on(k, r, sep), count);
+            if (rec.empty()) continue;
+            for (std::ptrdiff_t n = 1; n <= count + 1; ++n) {
+                Walk a = DLM_walk_on(kit_base, r, n, sep), b = DLM_walk_on(k, r, n, sep);
+                ASSERT_EQ(std::vector<std::ptrdiff_t>({a.prev, a.end, a.seps, a.len, a.quote}),
+                          std::vector<std::ptrdiff_t>({b.prev, b.end, b.seps, b.len, b.quote}))
+                    << "n=" << n;
+            }
+        }
     }
 }
 
