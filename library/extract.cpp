@@ -10,7 +10,7 @@ namespace {
 // dropped and makes the next interior byte stay as it is, so a doubled quote
 // becomes one.
 template <class Keep>
-COLVANE_INLINE void walk_span(const char *src, Span s, Keep keep) {
+COLVANE_INLINE void walk_span(const char *src, const Span &s, Keep keep) {
     const char *p = src + s.first, *last = src + s.last;
     if (*p != quote && *p != '\n') keep(*p);
     if (p == last) return;
@@ -34,7 +34,7 @@ constexpr bool is_number_byte(char c) {
 
 // The span may end at the record's NUL, which ends the text there; no other
 // NUL can be inside it.
-std::size_t unquote(const char *src, Span s, char *dst) {
+std::size_t unquote(const char *src, const Span &s, char *dst) {
     if (s.plain) {
         auto n = static_cast<std::size_t>(s.last - s.first) + 1;
         std::memcpy(dst, src + s.first, n);
@@ -49,14 +49,14 @@ std::size_t unquote(const char *src, Span s, char *dst) {
     return w;
 }
 
-std::size_t unquoted_length(const char *src, Span s) {
+std::size_t unquoted_length(const char *src, const Span &s) {
     if (s.plain) return static_cast<std::size_t>(s.last - s.first) + 1;
     std::size_t w = 0;
     walk_span(src, s, [&](char c) { w += c != '\0'; });
     return w;
 }
 
-int number_text(const char *src, Span s, char *dst) {
+int number_text(const char *src, const Span &s, char *dst) {
     std::size_t w = 0;
     bool numeric = true;
     if (s.plain) {

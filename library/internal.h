@@ -29,7 +29,7 @@ std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep);
 // DLM_seppos(n - 1) and DLM_seppos(n) as the first line gives them (prev is -1
 // for n = 1), seps the number of unquoted separators of the whole buffer,
 // counted only until it reaches n - 1, len the record's length (-1 when the
-// walk found the end of field n before it needed the length) and quote the
+// walk settled before it had to take the length of a long record) and quote the
 // index of the last quote before end (-1 when there is none).
 struct Walk {
     std::ptrdiff_t prev, end, seps, len, quote;
@@ -60,13 +60,13 @@ struct Span {
 int DLM_field(const char *rec, int n, char sep, Span *f);
 // span_copy without its checks: 0 <= first <= last <= strlen(src). Writes the
 // text and a NUL, and returns the text's length.
-std::size_t unquote(const char *src, Span s, char *dst);
+std::size_t unquote(const char *src, const Span &s, char *dst);
 // The length of the text that unquote writes, without writing it.
-std::size_t unquoted_length(const char *src, Span s);
+std::size_t unquoted_length(const char *src, const Span &s);
 // unquote and num_check in one go: writes the text without its commas and
 // returns what num_check returns for the unquoted text. first > last is the
 // empty field.
-int number_text(const char *src, Span s, char *dst);
+int number_text(const char *src, const Span &s, char *dst);
 
 // numbers.cpp
 int num_check(char *text);
@@ -89,7 +89,7 @@ inline constexpr std::size_t stack_text = 4096 + 1;
 // Copies the span of a numeric field unquoted, vets it and stores convert(text)
 // in *out, which the caller has set to 0.
 template <class T, class Convert>
-int span_number(const char *src, Span s, T *out, Convert convert) {
+int span_number(const char *src, const Span &s, T *out, Convert convert) {
     std::size_t size = s.first > s.last ? 1 : static_cast<std::size_t>(s.last - s.first) + 2;
     char stack[stack_text];
     char *text = size <= sizeof stack ? stack : scratch_take(size);

@@ -263,18 +263,23 @@ COLVANE_INLINE bool walk_block(const Block &b, std::size_t i, std::ptrdiff_t n, 
     return w.seps >= n - 1;
 }
 
-// The first block is read as soon as memchr has found no NUL in it, so that a
-// field near the start is found before the length of the rest is taken.
+// The bytes that memchr vets before the length of the rest is taken: one call
+// that finds the NUL of most records, after which a field near the start of a
+// long record is found without reading the rest.
+constexpr std::size_t head = 4 * block_size;
+
 template <class K>
 COLVANE_INLINE Walk walk(const char *rec, std::ptrdiff_t n, char sep) {
     Walk w{-1, -1, 0, -1, -1};
     std::uint64_t inside = 0;
-    std::size_t i = 0;
-    if (!std::memchr(rec, '\0', block_size)) {
-        if (walk_block<K>(K::template load<true>(rec, sep), 0, n, w, inside)) return w;
-        i = block_size;
+    std::size_t i = 0, len;
+    if (const void *nul = std::memchr(rec, '\0', head)) {
+        len = static_cast<std::size_t>(static_cast<const char *>(nul) - rec);
+    } else {
+        for (; i < head; i += block_size)
+            if (walk_block<K>(K::template load<true>(rec + i, sep), i, n, w, inside)) return w;
+        len = head + std::strlen(rec + head);
     }
-    std::size_t len = i + std::strlen(rec + i);
     w.len = at(len);
     for (; i < len; i += block_size)
         if (walk_block<K>(block_at<K, true>(rec, i, len, sep), i, n, w, inside)) return w;
