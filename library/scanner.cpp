@@ -269,25 +269,32 @@ COLVANE_INLINE bool walk_block(const Block &b, std::size_t i, std::ptrdiff_t n, 
 constexpr std::size_t head = 4 * block_size;
 
 template <class K>
-COLVANE_INLINE Walk walk(const char *rec, std::ptrdiff_t n, char sep) {
-    Walk w{-1, -1, 0, -1, -1};
+COLVANE_INLINE void walk_blocks(const char *rec, std::ptrdiff_t n, char sep, Walk &w) {
     std::uint64_t inside = 0;
     std::size_t i = 0, len;
     if (const void *nul = std::memchr(rec, '\0', head)) {
         len = static_cast<std::size_t>(static_cast<const char *>(nul) - rec);
     } else {
         for (; i < head; i += block_size)
-            if (walk_block<K>(K::template load<true>(rec + i, sep), i, n, w, inside)) return w;
+            if (walk_block<K>(K::template load<true>(rec + i, sep), i, n, w, inside)) return;
         len = head + std::strlen(rec + head);
     }
     w.len = at(len);
     for (; i < len; i += block_size)
-        if (walk_block<K>(block_at<K, true>(rec, i, len, sep), i, n, w, inside)) return w;
+        if (walk_block<K>(block_at<K, true>(rec, i, len, sep), i, n, w, inside)) return;
     if (w.end < 0) {
         w.end = w.len;
         if (n > 1 && w.prev < 0) w.prev = w.end;
     }
-    return w;
+}
+
+// w is a local rather than the returned object, which the loads of the record
+// might alias: so it stays in registers.
+template <class K>
+COLVANE_INLINE Walk walk(const char *rec, std::ptrdiff_t n, char sep) {
+    Walk w{-1, -1, 0, -1, -1};
+    walk_blocks<K>(rec, n, sep, w);
+    return Walk(w);
 }
 
 std::ptrdiff_t count_base(const char *rec, std::size_t len, char sep) {
