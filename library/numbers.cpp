@@ -250,6 +250,15 @@ bool fast_real(const char *s, std::uint64_t *bits) {
         *bits = 0;
         return true;
     }
+    // An integer below 2^53 is a double as it stands, in every rounding mode.
+    constexpr std::uint64_t exact = std::uint64_t{1} << 53;
+    std::uint64_t iw = w;
+    long long iq = q;
+    for (; iq > 0 && iw < exact / 10; --iq) iw *= 10;
+    if (iq == 0 && iw < exact) {
+        *bits = std::bit_cast<std::uint64_t>(static_cast<double>(iw));
+        return true;
+    }
     if (q < pow5_min || q > pow5_max) return false;
     const Pow5 &t = pow5[q - pow5_min];
     int lz = std::countl_zero(w);
