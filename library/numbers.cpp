@@ -40,6 +40,20 @@ void trim(Decimal &a) {
     if (a.nd == 0) a.dp = 0;
 }
 
+// The exponent that follows a mantissa ending at s (e or E, an optional sign,
+// digits), or 0 when none follows. Magnitudes are capped: any of them is far
+// past the range of a double.
+long long exponent_at(const char *s) {
+    if (*s != 'e' && *s != 'E') return 0;
+    const char *e = s + 1;
+    bool neg = *e == '-';
+    if (*e == '-' || *e == '+') ++e;
+    long long exp = 0;
+    for (; is_digit(*e); ++e)
+        if (exp < 100'000) exp = exp * 10 + (*e - '0');
+    return neg ? -exp : exp;
+}
+
 // Parses digits, an optional full stop and an optional exponent. Returns false
 // when there is no digit.
 bool read_decimal(const char *s, Decimal &a) {
@@ -64,15 +78,7 @@ bool read_decimal(const char *s, Decimal &a) {
         }
     }
     if (!digits) return false;
-    if (*s == 'e' || *s == 'E') {
-        const char *e = s + 1;
-        bool neg = *e == '-';
-        if (*e == '-' || *e == '+') ++e;
-        long long exp = 0;
-        for (; is_digit(*e); ++e)
-            if (exp < 100'000) exp = exp * 10 + (*e - '0');
-        if (e > s + 1 && is_digit(e[-1])) a.dp += neg ? -exp : exp;
-    }
+    a.dp += exponent_at(s);
     trim(a);
     return true;
 }
@@ -237,15 +243,7 @@ bool fast_real(const char *s, std::uint64_t *bits) {
     }
     if (!digits || nd > 19) return false;
     s = p;
-    if (*s == 'e' || *s == 'E') {
-        const char *e = s + 1;
-        bool neg = *e == '-';
-        if (*e == '-' || *e == '+') ++e;
-        long long exp = 0;
-        for (; is_digit(*e); ++e)
-            if (exp < 100'000) exp = exp * 10 + (*e - '0');
-        q += neg ? -exp : exp;
-    }
+    q += exponent_at(s);
     if (w == 0) {
         *bits = 0;
         return true;
