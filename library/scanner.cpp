@@ -14,6 +14,7 @@
 // library is loaded.
 #include "internal.h"
 
+#include <array>
 #include <bit>
 
 #if !defined(COLVANE_PORTABLE) && (defined(__SSE2__) || defined(_M_X64))
@@ -358,18 +359,17 @@ namespace {
 
 constexpr bool is_stop(char c) { return c == '\0' || c == '\r' || c == '\n' || c == quote; }
 
-constexpr struct Stops {
-    bool at[256];
-    constexpr Stops() : at() {
-        for (int c = 0; c < 256; ++c) at[c] = is_stop(static_cast<char>(c));
-    }
-} stops;
+constexpr std::array<bool, 256> stops = [] {
+    std::array<bool, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = is_stop(static_cast<char>(c));
+    return t;
+}();
 
 // Field 1 of the first line ends at the first separator or line end, unless a
 // quote comes first; then it needs no count. It is usually short.
 COLVANE_INLINE bool first_field(const char *rec, char sep, Walk &w) {
     std::size_t e = 0;
-    while (e < 16 && rec[e] != sep && !stops.at[static_cast<unsigned char>(rec[e])]) ++e;
+    while (e < 16 && rec[e] != sep && !stops[static_cast<unsigned char>(rec[e])]) ++e;
     if (e == 16) {
         const char set[] = {sep, '\r', '\n', quote, '\0'};
         e += std::strcspn(rec + e, set);
@@ -396,8 +396,6 @@ Walk DLM_walk_on(Kit k, const char *rec, std::ptrdiff_t n, char sep) {
 }
 
 Walk DLM_walk(const char *rec, std::ptrdiff_t n, char sep) {
-    Walk w;
-    if (n == 1 && first_field(rec, sep, w)) return w;
     return DLM_walk_on(kit_best(), rec, n, sep);
 }
 
