@@ -1,5 +1,5 @@
 // The exported surface: each delimited export binds its separator to the
-// routine that does the work. The fixed-position exports live in fixed.cpp.
+// routine that does the work; each fixed-position export calls its routine.
 #include "internal.h"
 
 #include <climits>
@@ -49,6 +49,22 @@ COLVANE_API int COLVANE_CALL TAB_dget(const char *r, double *o, int n) {
 }
 COLVANE_API int COLVANE_CALL CSV_count(const char *r) { return narrow(DLM_count(r, comma)); }
 COLVANE_API int COLVANE_CALL TAB_count(const char *r) { return narrow(DLM_count(r, tab)); }
+
+COLVANE_API int COLVANE_CALL FL_sget(const char *r, char *o, int pos, int len) {
+    return fixed_sget(r, o, pos, len);
+}
+COLVANE_API int COLVANE_CALL FL_iget(const char *r, int *o, int pos, int len) {
+    return fixed_iget(r, o, pos, len);
+}
+COLVANE_API int COLVANE_CALL FL_lget(const char *r, int *o, int pos, int len) {
+    return fixed_iget(r, o, pos, len);
+}
+COLVANE_API int COLVANE_CALL FL_fget(const char *r, float *o, int pos, int len, int decimals) {
+    return fixed_fget(r, o, pos, len, decimals);
+}
+COLVANE_API int COLVANE_CALL FL_dget(const char *r, double *o, int pos, int len, int decimals) {
+    return fixed_dget(r, o, pos, len, decimals);
+}
 
 COLVANE_API int COLVANE_CALL DllMain(void *, unsigned long, void *) { return 1; }
 

@@ -1,5 +1,5 @@
 // Fixed-position fields: a field by its 1-based position and length, numbers
-// with implied decimal places.
+// with implied decimal places. The FL_ exports in exports.cpp call these.
 #include "internal.h"
 
 #include <cmath>
@@ -47,62 +47,61 @@ double scale_down(double v, int k) {
 }
 
 // The span of the field of len bytes from position pos, when the record holds it.
-int fixed_span(const char *rec, int pos, int len, Span *s) {
+int fixed_span(const char *rec, int pos, int len, Span *s, Kit k) {
     if (!rec || pos < 1 || len < 1) return ST_BADARG;
     if (*rec == '\0') return ST_NODATA;
     // Both terms are at least 1, so the unsigned sum cannot wrap.
-    std::uint32_t end = static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(len) - 1u;
-    // A NUL among the first end bytes: the record is shorter than end.
-    if (std::memchr(rec, '\0', end)) return ST_NODATA;
+    const std::uint32_t end =
+        static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(len) - 1u;
+    if (length_within(rec, end, k) < end) return ST_NODATA;
     *s = Span{pos - 1, static_cast<std::ptrdiff_t>(end) - 1};
     return ST_OK;
 }
 
 template <class T, class Convert>
-int fixed_number(const char *rec, T *out, int pos, int len, int decimals, Convert convert) {
+int fixed_number(const char *rec, T *out, int pos, int len, int decimals, Kit k, Convert convert) {
     if (out) *out = T(0);
     if (!out) return ST_BADARG;
     Span s;
-    int st = fixed_span(rec, pos, len, &s);
+    int st = fixed_span(rec, pos, len, &s, k);
     if (st == ST_OK && (decimals < 0 || decimals > len)) st = ST_BADARG;
-    return st == ST_OK ? span_number(rec, s, out, convert) : st;
+    return st == ST_OK ? convert(s) : st;
 }
 
 } // namespace
 
-} // namespace colvane
-
-using namespace colvane;
-
-extern "C" {
-
-COLVANE_API int COLVANE_CALL FL_sget(const char *rec, char *out, int pos, int len) {
+int fixed_sget(const char *rec, char *out, int pos, int len, Kit k) {
     if (out) out[0] = '\0';
     if (!out) return ST_BADARG;
     Span s;
-    int st = fixed_span(rec, pos, len, &s);
-    if (st == ST_OK) unquote(rec, s, out);
+    const int st = fixed_span(rec, pos, len, &s, k);
+    if (st == ST_OK) unquote(rec, s, out, k);
     return st;
 }
 
-COLVANE_API int COLVANE_CALL FL_iget(const char *rec, int *out, int pos, int len) {
-    return fixed_number(rec, out, pos, len, 0, num_int);
+int fixed_iget(const char *rec, int *out, int pos, int len, Kit k) {
+    return fixed_number(rec, out, pos, len, 0, k,
+                        [&](const Span &s) { return span_int(rec, s, out, k); });
 }
 
-COLVANE_API int COLVANE_CALL FL_lget(const char *rec, int *out, int pos, int len) {
-    return FL_iget(rec, out, pos, len);
-}
-
-COLVANE_API int COLVANE_CALL FL_fget(const char *rec, float *out, int pos, int len, int decimals) {
-    return fixed_number(rec, out, pos, len, decimals, [&](const char *text) {
-        float v = static_cast<float>(num_real(text));
-        return decimals == 0 ? v : static_cast<float>(scale_down(v, decimals));
+int fixed_fget(const char *rec, float *out, int pos, int len, int decimals, Kit k) {
+    return fixed_number(rec, out, pos, len, decimals, k, [&](const Span &s) {
+        double v;
+        const int st = span_real(rec, s, &v, k);
+        if (st != ST_OK) return st;
+        const auto f = static_cast<float>(v);
+        *out = decimals == 0 ? f : static_cast<float>(scale_down(f, decimals));
+        return st;
     });
 }
 
-COLVANE_API int COLVANE_CALL FL_dget(const char *rec, double *out, int pos, int len, int decimals) {
-    return fixed_number(rec, out, pos, len, decimals,
-                        [&](const char *text) { return scale_down(num_real(text), decimals); });
+int fixed_dget(const char *rec, double *out, int pos, int len, int decimals, Kit k) {
+    return fixed_number(rec, out, pos, len, decimals, k, [&](const Span &s) {
+        double v;
+        const int st = span_real(rec, s, &v, k);
+        if (st == ST_OK) *out = scale_down(v, decimals);
+        return st;
+    });
 }
 
-} // extern "C"
+} // namespace colvane

@@ -1,19 +1,20 @@
 // Internal routines of Colvane, shared by the exports and the tests.
+//
+// The road of a request: an export binds its separator and calls a DLM_ routine
+// (extract.cpp for text, numbers.cpp for numbers) or a fixed-position routine
+// (fixed.cpp). That routine asks the scanner for the field's span, then copies
+// it unquoted (extract.cpp) or vets and converts it (numbers.cpp).
+//
+// Every routine that reads the record takes the block kit last; it defaults to
+// the fastest kit this processor runs, and the tests pass each kit in turn.
 #pragma once
 
 #include "colvane.h"
+#include "kit.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__GNUC__)
-#define COLVANE_INLINE inline __attribute__((always_inline))
-#elif defined(_MSC_VER)
-#define COLVANE_INLINE __forceinline
-#else
-#define COLVANE_INLINE inline
-#endif
 
 namespace colvane {
 
@@ -21,83 +22,63 @@ inline constexpr char comma = 44;
 inline constexpr char tab = 9;
 inline constexpr char quote = 34;
 
-// scanner.cpp. The separator is never a quote, CR, LF or NUL.
-std::ptrdiff_t DLM_count(const char *rec, char sep);
-std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep);
-
-// What one walk of a non-empty record learns for field n >= 1: prev and end are
-// DLM_seppos(n - 1) and DLM_seppos(n) as the first line gives them (prev is -1
-// for n = 1), seps the number of unquoted separators of the whole buffer,
-// counted only until it reaches n - 1, len the record's length (-1 when the
-// walk settled before it had to take the length of a long record) and quote the
-// index of the last quote before end (-1 when there is none).
-struct Walk {
-    std::ptrdiff_t prev, end, seps, len, quote;
-};
-Walk DLM_walk(const char *rec, std::ptrdiff_t n, char sep);
-
-// The block routines the walks run on. kit_base (SSE2 or portable) runs
-// everywhere; kit_best is the fastest that this processor supports. The _on
-// forms take the kit, so that the tests can hold every kit to the same results.
-enum Kit { kit_base, kit_avx2, kit_avx512 };
-bool kit_supported(Kit k);
+// scanner.cpp: the block kits, ordered so that each runs where a later one does.
+enum class Kit : unsigned char { portable, sse2, avx2, avx512 };
 Kit kit_best();
-std::ptrdiff_t DLM_count_on(Kit k, const char *rec, char sep);
-Walk DLM_walk_on(Kit k, const char *rec, std::ptrdiff_t n, char sep);
+bool kit_runs(Kit k);
 
-// extract.cpp
-int span_copy(const char *src, char *dst, std::ptrdiff_t first, std::ptrdiff_t last);
-int DLM_sget(const char *rec, char *out, int n, char sep);
-std::ptrdiff_t DLM_len(const char *rec, int n, char sep);
-
-// The span src[first..last] that DLM_sget copies for field n (first > last for
-// an empty field); plain when it holds no quote and no LF, so that it is copied
-// as it stands. Returns ST_OK, ST_BADARG, ST_NODATA or ST_NOFIELD.
+// The bytes src[first..last] of a field (first > last for an empty field).
+// plain: they hold no quote and no LF, so the field's text is those bytes as
+// they stand.
 struct Span {
     std::ptrdiff_t first, last;
     bool plain = false;
 };
-int DLM_field(const char *rec, int n, char sep, Span *f);
-// span_copy without its checks: 0 <= first <= last <= strlen(src). Writes the
-// text and a NUL, and returns the text's length.
-std::size_t unquote(const char *src, const Span &s, char *dst);
+
+// The separator is never a quote, CR, LF or NUL.
+std::ptrdiff_t DLM_count(const char *rec, char sep, Kit k = kit_best());
+std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep, Kit k = kit_best());
+// The span of field n: ST_OK, ST_BADARG, ST_NODATA or ST_NOFIELD.
+int DLM_field(const char *rec, int n, char sep, Span *f, Kit k = kit_best());
+// The record's length, or limit when it has at least limit bytes.
+std::size_t length_within(const char *rec, std::size_t limit, Kit k = kit_best());
+// The first quote or LF of p..end - 1, or end.
+const char *next_stop(const char *p, const char *end, Kit k = kit_best());
+
+// extract.cpp
+int span_copy(const char *src, char *dst, std::ptrdiff_t first, std::ptrdiff_t last,
+              Kit k = kit_best());
+// span_copy without its checks, for 0 <= first <= last <= strlen(src): writes
+// the text and a NUL and returns the text's length.
+std::size_t unquote(const char *src, const Span &s, char *dst, Kit k = kit_best());
 // The length of the text that unquote writes, without writing it.
-std::size_t unquoted_length(const char *src, const Span &s);
-// unquote and num_check in one go: writes the text without its commas and
-// returns what num_check returns for the unquoted text. first > last is the
-// empty field.
-int number_text(const char *src, const Span &s, char *dst);
+std::size_t unquoted_length(const char *src, const Span &s, Kit k = kit_best());
+int DLM_sget(const char *rec, char *out, int n, char sep, Kit k = kit_best());
+std::ptrdiff_t DLM_len(const char *rec, int n, char sep, Kit k = kit_best());
 
 // numbers.cpp
 int num_check(char *text);
 std::int32_t num_int(const char *text);
 double num_real(const char *text);
-int DLM_iget(const char *rec, int *out, int n, char sep);
-int DLM_lget(const char *rec, int *out, int n, char sep);
-int DLM_fget(const char *rec, float *out, int n, char sep);
-int DLM_dget(const char *rec, double *out, int n, char sep);
+// The number in the span of a field (first > last: the empty field), vetted as
+// num_check vets its text: ST_OK with *out set, ST_NODATA, ST_NOTNUM or
+// ST_NOMEM, leaving *out as it was on failure.
+int span_int(const char *src, const Span &s, std::int32_t *out, Kit k = kit_best());
+int span_real(const char *src, const Span &s, double *out, Kit k = kit_best());
+int DLM_iget(const char *rec, int *out, int n, char sep, Kit k = kit_best());
+int DLM_lget(const char *rec, int *out, int n, char sep, Kit k = kit_best());
+int DLM_fget(const char *rec, float *out, int n, char sep, Kit k = kit_best());
+int DLM_dget(const char *rec, double *out, int n, char sep, Kit k = kit_best());
 
-// scratch.cpp: the per-call buffer that a field is extracted into before it is
-// measured or converted. scratch_take returns null when no memory is left.
+// fixed.cpp: the fixed-position routines, which the FL_ exports call.
+int fixed_sget(const char *rec, char *out, int pos, int len, Kit k = kit_best());
+int fixed_iget(const char *rec, int *out, int pos, int len, Kit k = kit_best());
+int fixed_fget(const char *rec, float *out, int pos, int len, int decimals, Kit k = kit_best());
+int fixed_dget(const char *rec, double *out, int pos, int len, int decimals, Kit k = kit_best());
+
+// scratch.cpp: the buffer that a long field is copied into before it is
+// converted. scratch_take returns null when no memory is left.
 char *scratch_take(std::size_t size);
 void scratch_drop(char *buf);
-
-// A field of a record of up to 4 KiB fits on the stack with its NUL; a longer
-// one is copied into a scratch buffer.
-inline constexpr std::size_t stack_text = 4096 + 1;
-
-// Copies the span of a numeric field unquoted, vets it and stores convert(text)
-// in *out, which the caller has set to 0.
-template <class T, class Convert>
-int span_number(const char *src, const Span &s, T *out, Convert convert) {
-    std::size_t size = s.first > s.last ? 1 : static_cast<std::size_t>(s.last - s.first) + 2;
-    char stack[stack_text];
-    char *text = size <= sizeof stack ? stack : scratch_take(size);
-    if (!text) return ST_NOMEM;
-    int st = number_text(src, s, text);
-    if (st == ST_OK) *out = convert(text);
-    if (text != stack) scratch_drop(text);
-    return st;
-}
 
 } // namespace colvane

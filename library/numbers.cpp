@@ -2,16 +2,34 @@
 #include "internal.h"
 #include "pow5.h"
 
+#include <array>
 #include <bit>
 
 namespace colvane {
 
 namespace {
 
-constexpr bool is_allowed(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == ',' || c == '-' || c == '.' || c == 'e' ||
-           c == 'E' || c == ' ' || c == '\n';
+// How the bytes of number text read. Digits, the signs, the comma, the full
+// stop, e and E, the space and the LF may appear in a number; every other byte
+// is `bad`. The comma is a thousands comma, removed before the conversion.
+enum Class : unsigned char { bad, digit, thousands, blank, sign, other };
+
+constexpr Class class_of(unsigned char c) {
+    if (c >= '0' && c <= '9') return digit;
+    if (c == ',') return thousands;
+    if (c == ' ' || c == '\n') return blank;
+    if (c == '+' || c == '-') return sign;
+    if (c == '.' || c == 'e' || c == 'E') return other;
+    return bad;
 }
+
+constexpr std::array<Class, 256> classes = [] {
+    std::array<Class, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = class_of(static_cast<unsigned char>(c));
+    return t;
+}();
+
+COLVANE_INLINE Class byte_class(char c) { return classes[static_cast<unsigned char>(c)]; }
 
 constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -300,15 +318,11 @@ bool fast_real(const char *s, std::uint64_t *bits) {
 int num_check(char *text) {
     if (*text == '\0') return ST_NODATA;
     int st = ST_OK;
-    for (const char *p = text; *p; ++p) {
-        if (!is_allowed(*p)) {
-            st = ST_NOTNUM;
-            break;
-        }
-    }
     char *w = text;
-    for (const char *p = text; *p; ++p)
+    for (const char *p = text; *p; ++p) {
+        if (byte_class(*p) == bad) st = ST_NOTNUM;
         if (*p != ',') *w++ = *p;
+    }
     *w = '\0';
     return *text == '\0' ? ST_NODATA : st;
 }
@@ -343,37 +357,19 @@ double num_real(const char *text) {
 
 namespace {
 
-// How the bytes of a number read: the vetting and the integer conversion.
-enum Class : unsigned char { bad, digit, skipped, space, sign, other };
-
-constexpr struct Classes {
-    Class of[256];
-    constexpr Classes() : of() {
-        for (int i = 0; i < 256; ++i) {
-            char c = static_cast<char>(i);
-            of[i] = !is_allowed(c)         ? bad
-                    : is_digit(c)          ? digit
-                    : c == ','             ? skipped
-                    : is_space(c)          ? space
-                    : c == '-' || c == '+' ? sign
-                                           : other;
-        }
-    }
-} classes;
-
-// num_check and num_int of the text at p..end in one pass, where it stands: the
-// commas are skipped rather than removed.
-int plain_int(const char *p, const char *end, int *out) {
+// num_check and num_int of the bytes p..end - 1 in one pass, where they stand:
+// the commas are skipped rather than removed.
+int plain_int(const char *p, const char *end, std::int32_t *out) {
     enum { lead, digits, done } at = lead;
     bool any = false, neg = false;
     std::uint32_t v = 0;
     for (; p < end; ++p) {
-        Class k = classes.of[static_cast<unsigned char>(*p)];
-        if (k == skipped) continue;
+        const Class k = byte_class(*p);
+        if (k == thousands) continue;
         if (k == bad) return ST_NOTNUM;
         any = true;
         if (at == lead) {
-            if (k == space) continue;
+            if (k == blank) continue;
             at = digits;
             if (k == sign) {
                 neg = *p == '-';
@@ -392,44 +388,89 @@ int plain_int(const char *p, const char *end, int *out) {
     return ST_OK;
 }
 
-template <class T, class Convert>
-int field_number(const char *rec, T *out, int n, char sep, Convert convert) {
-    if (out) *out = T(0);
-    if (!out) return ST_BADARG;
-    Span s;
-    int st = DLM_field(rec, n, sep, &s);
-    if (st != ST_OK) return st;
-    // The usual number, short and plain, is vetted in a small buffer.
-    if (s.plain && s.last - s.first < 64) {
-        char text[65];
-        st = number_text(rec, s, text);
-        if (st == ST_OK) *out = convert(text);
-        return st;
+// num_check of the bytes p..end - 1 into dst, which receives them without their
+// commas and a NUL.
+int plain_text(const char *p, const char *end, char *dst) {
+    bool numeric = true;
+    char *w = dst;
+    for (; p < end; ++p) {
+        const Class k = byte_class(*p);
+        numeric &= k != bad;
+        *w = *p;
+        w += k != thousands;
     }
-    return span_number(rec, s, out, convert);
+    *w = '\0';
+    return w == dst ? ST_NODATA : numeric ? ST_OK : ST_NOTNUM;
+}
+
+// A field of up to 4 KiB is copied to the stack, a longer one into a scratch
+// buffer; then it is vetted and converted as text.
+inline constexpr std::size_t stack_text = 4096 + 1;
+
+template <class T, class Convert>
+int copied_number(const char *src, const Span &s, T *out, Kit k, Convert convert) {
+    if (s.first > s.last) return ST_NODATA;
+    const std::size_t size = static_cast<std::size_t>(s.last - s.first) + 2;
+    char stack[stack_text];
+    char *text = size <= sizeof stack ? stack : scratch_take(size);
+    if (!text) return ST_NOMEM;
+    unquote(src, s, text, k);
+    const int st = num_check(text);
+    if (st == ST_OK) *out = convert(text);
+    if (text != stack) scratch_drop(text);
+    return st;
 }
 
 } // namespace
 
-int DLM_iget(const char *rec, int *out, int n, char sep) {
-    if (out) *out = 0;
+int span_int(const char *src, const Span &s, std::int32_t *out, Kit k) {
+    if (s.plain) return plain_int(src + s.first, src + s.last + 1, out);
+    return copied_number(src, s, out, k, num_int);
+}
+
+int span_real(const char *src, const Span &s, double *out, Kit k) {
+    // The usual number, short and plain, is vetted into a small buffer.
+    if (s.plain && s.last - s.first < 64) {
+        char text[65];
+        const int st = plain_text(src + s.first, src + s.last + 1, text);
+        if (st == ST_OK) *out = num_real(text);
+        return st;
+    }
+    return copied_number(src, s, out, k, num_real);
+}
+
+namespace {
+
+template <class T, class Convert>
+int field_number(const char *rec, T *out, int n, char sep, Kit k, Convert convert) {
+    if (out) *out = T(0);
     if (!out) return ST_BADARG;
     Span s;
-    int st = DLM_field(rec, n, sep, &s);
-    if (st != ST_OK) return st;
-    if (s.plain) return plain_int(rec + s.first, rec + s.last + 1, out);
-    return span_number(rec, s, out, num_int);
+    const int st = DLM_field(rec, n, sep, &s, k);
+    return st == ST_OK ? convert(rec, s, out, k) : st;
 }
 
-int DLM_lget(const char *rec, int *out, int n, char sep) { return DLM_iget(rec, out, n, sep); }
+} // namespace
 
-int DLM_fget(const char *rec, float *out, int n, char sep) {
-    return field_number(rec, out, n, sep,
-                        [](const char *text) { return static_cast<float>(num_real(text)); });
+int DLM_iget(const char *rec, int *out, int n, char sep, Kit k) {
+    return field_number(rec, out, n, sep, k, span_int);
 }
 
-int DLM_dget(const char *rec, double *out, int n, char sep) {
-    return field_number(rec, out, n, sep, [](const char *text) { return num_real(text); });
+int DLM_lget(const char *rec, int *out, int n, char sep, Kit k) {
+    return DLM_iget(rec, out, n, sep, k);
+}
+
+int DLM_fget(const char *rec, float *out, int n, char sep, Kit k) {
+    return field_number(rec, out, n, sep, k, [](const char *r, const Span &s, float *o, Kit kk) {
+        double v;
+        const int st = span_real(r, s, &v, kk);
+        if (st == ST_OK) *o = static_cast<float>(v);
+        return st;
+    });
+}
+
+int DLM_dget(const char *rec, double *out, int n, char sep, Kit k) {
+    return field_number(rec, out, n, sep, k, span_real);
 }
 
 } // namespace colvane

@@ -1,8 +1,17 @@
 #include "internal.h"
+#include "kits.h"
 #include "rows.h"
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,33 +84,132 @@ TEST(Scanner, SepposFindsTheNthSeparatorOfTheFirstLine) {
     }
 }
 
+// What a kit makes of one record: the count, the span and status of every
+// field up to two past the count, the first-line search and the text of each
+// field, side by side for comparison.
+std::string reading(Kit k, const char *r, char sep) {
+    std::string d = "count " + std::to_string(DLM_count(r, sep, k));
+    if (*r == '\0') return d;
+    const std::ptrdiff_t count = DLM_count(r, sep, k);
+    std::vector<char> out(std::strlen(r) + 1);
+    for (int n = 0; n <= int(count) + 2; ++n) {
+        Span s{-7, -7};
+        int st = DLM_field(r, n, sep, &s, k);
+        d += "|" + std::to_string(st) + ":" + std::to_string(s.first) + ".." +
+             std::to_string(s.last) + (s.plain ? "p" : "") + " " +
+             std::to_string(DLM_seppos(r, n, sep, k));
+        DLM_sget(r, out.data(), n, sep, k);
+        d += " " + std::string(out.data()) + " " + std::to_string(DLM_len(r, n, sep, k));
+    }
+    return d;
+}
+
 // The kits read the same blocks with different instructions; each that this
-// processor runs must agree with the base kit on every walk, over records whose
-// lengths cross the 64-byte blocks at every offset.
-TEST(Scanner, EveryKitWalksAsTheBaseKitDoes) {
+// processor runs must agree with the portable kit on every walk, over records
+// whose lengths cross the 64-byte blocks at every offset.
+TEST(Scanner, EveryKitReadsAsThePortableKitDoes) {
     std::mt19937 rng(5);
     const char alphabet[] = "ab1,\t\"\r\n";
-    std::vector<Kit> kits;
-    for (Kit k : {kit_avx2, kit_avx512})
-        if (kit_supported(k)) kits.push_back(k);
-    if (kits.empty()) GTEST_SKIP() << "this processor runs the base kit alone";
+    const std::vector<Kit> kits = kits_here();
     for (int i = 0; i < 3000; ++i) {
         std::string rec;
         std::size_t len = rng() % 300;
         for (std::size_t j = 0; j < len; ++j) rec += alphabet[rng() % (rng() % 4 ? 4 : 8)];
         const char *r = rec.c_str();
         char sep = i % 2 ? comma : tab;
-        std::ptrdiff_t count = DLM_count_on(kit_base, r, sep);
+        const std::string want = reading(Kit::portable, r, sep);
         for (Kit k : kits) {
-            SCOPED_TRACE(shown(rec) + " kit=" + std::to_string(k));
-            ASSERT_EQ(DLM_count_on(k, r, sep), count);
-            if (rec.empty()) continue;
-            for (std::ptrdiff_t n = 1; n <= count + 1; ++n) {
-                Walk a = DLM_walk_on(kit_base, r, n, sep), b = DLM_walk_on(k, r, n, sep);
-                ASSERT_EQ(std::vector<std::ptrdiff_t>({a.prev, a.end, a.seps, a.len, a.quote}),
-                          std::vector<std::ptrdiff_t>({b.prev, b.end, b.seps, b.len, b.quote}))
-                    << "n=" << n;
-            }
+            SCOPED_TRACE(shown(rec) + " kit " + kit_name(k));
+            ASSERT_EQ(reading(k, r, sep), want);
+            for (std::size_t limit : {std::size_t{0}, len / 2, len, len + 1, len + 100})
+                ASSERT_EQ(length_within(r, limit, k), limit < len ? limit : len);
+            for (std::size_t from = 0; from < len; from += 1 + rng() % 50)
+                ASSERT_EQ(next_stop(r + from, r + len, k),
+                          next_stop(r + from, r + len, Kit::portable));
+        }
+    }
+}
+
+// A record whose NUL is among the last bytes before a page that may not be
+// read. The SIMD kits load whole aligned blocks, past the NUL: they must stay in
+// the NUL's page and give what the portable kit gives.
+class GuardedPage {
+  public:
+    GuardedPage() {
+#ifdef _WIN32
+        SYSTEM_INFO si;
+        GetSystemInfo(&si);
+        page_ = si.dwPageSize;
+        base_ = static_cast<char *>(
+            VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old;
+        ok_ = base_ && VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &old);
+#else
+        page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        void *m =
+            mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base_ = m == MAP_FAILED ? nullptr : static_cast<char *>(m);
+        ok_ = base_ && mprotect(base_ + page_, page_, PROT_NONE) == 0;
+#endif
+    }
+    ~GuardedPage() {
+#ifdef _WIN32
+        if (base_) VirtualFree(base_, 0, MEM_RELEASE);
+#else
+        if (base_) munmap(base_, 2 * page_);
+#endif
+    }
+    GuardedPage(const GuardedPage &) = delete;
+    GuardedPage &operator=(const GuardedPage &) = delete;
+    bool ok() const { return ok_; }
+    char *end() const { return base_ + page_; } // the first byte that may not be read
+    std::size_t size() const { return page_; }
+
+  private:
+    char *base_ = nullptr;
+    std::size_t page_ = 0;
+    bool ok_ = false;
+};
+
+// Every routine that reads a record, on kit k, as one string to compare.
+std::string every_reading(Kit k, const char *r) {
+    std::string d = reading(k, r, comma) + "#" + reading(k, r, tab);
+    const std::size_t len = std::strlen(r);
+    std::vector<char> out(len + 1);
+    for (int n = 1; n <= 3; ++n) {
+        int i = 0;
+        double v = 0;
+        int si = DLM_iget(r, &i, n, comma, k), sv = DLM_dget(r, &v, n, comma, k);
+        d += "|" + std::to_string(si) + " " + std::to_string(i) + " " + std::to_string(sv) + " " +
+             std::to_string(v);
+    }
+    for (int pos : {1, 2, int(len) - 1, int(len), int(len) + 1})
+        for (int width : {1, 2, 64, int(len)}) {
+            int st = fixed_sget(r, out.data(), pos, width, k);
+            int i = 0, si = fixed_iget(r, &i, pos, width, k);
+            d += "|" + std::to_string(st) + " " + out.data() + " " + std::to_string(si) + " " +
+                 std::to_string(i);
+        }
+    return d;
+}
+
+TEST(Scanner, BlockLoadsStayInTheNulsPage) {
+    GuardedPage page;
+    ASSERT_TRUE(page.ok());
+    std::mt19937 rng(11);
+    const char alphabet[] = "12,\t\"\n\r x";
+    const std::vector<Kit> kits = kits_here();
+    for (std::size_t gap = 1; gap <= 64; ++gap) {          // the NUL is gap bytes before the guard
+        for (std::size_t align = 0; align < 64; ++align) { // the record's start, modulo 64
+            char *nul = page.end() - gap;
+            const auto nul_at = reinterpret_cast<std::uintptr_t>(nul);
+            std::size_t len = (nul_at - align) % 64 + 64 * (rng() % 3);
+            char *rec = nul - len;
+            for (std::size_t j = 0; j < len; ++j) rec[j] = alphabet[rng() % (sizeof alphabet - 1)];
+            *nul = '\0';
+            SCOPED_TRACE(shown(rec) + " gap " + std::to_string(gap));
+            const std::string want = every_reading(Kit::portable, rec);
+            for (Kit k : kits) ASSERT_EQ(every_reading(k, rec), want) << kit_name(k);
         }
     }
 }

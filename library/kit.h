@@ -1,0 +1,79 @@
+// What every block kit provides, and the one exception to reading only the
+// record's bytes.
+//
+// A kit reads 64 bytes at a time into bit masks, one bit per byte: bit i of
+// each mask stands for byte i of the block. The walks in scanner.cpp are
+// written once over these masks; a kit (kit_portable.h, kit_sse2.h,
+// kit_avx2.h, kit_avx512.h) is a struct of static functions:
+//
+//   align                  the alignment of its blocks: 1 (blocks start at the
+//                          record) or 64 (blocks are aligned 64-byte lines)
+//   load<Lines>(a, sep)    the Block of the 64 bytes at address a
+//   stops(p)               bit i set where p[i] is a quote or an LF, for 64
+//                          bytes that all belong to the record
+//   prefix_xor(x)          bit i is the XOR of bits 0..i of x
+//   popcount(x)            the number of set bits
+//   select(x, k)           the index of the k-th set bit (k from 0)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__GNUC__)
+#define COLVANE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define COLVANE_INLINE __forceinline
+#else
+#define COLVANE_INLINE inline
+#endif
+
+namespace colvane {
+
+inline constexpr std::size_t block_size = 64;
+
+struct Block {
+    // The separator, a quote, a CR or LF (only when the walk asks for lines), a
+    // NUL. A kit that loads past the record's NUL leaves whatever the bytes
+    // there are in the masks; the walk clears those bits before it uses them.
+    std::uint64_t sep, quote, eol, nul;
+};
+
+// Reading past the NUL. Finding the record's end in the same loads that find
+// its separators means loading whole blocks before it is known where the record
+// ends. An aligned 64-byte load never crosses a 64-byte boundary, so it never
+// crosses a page boundary either: if it holds one byte of the record it lies in
+// a page that the record's owner has mapped, and it cannot fault, as the
+// vectorised strlen routines of C libraries rely on. The bytes of the block
+// before the record's first byte and after its NUL belong to someone else;
+// their bits are cleared before any decision depends on them, so they never
+// change a result.
+//
+// Only the load routines marked COLVANE_BLOCK_LOAD do this, one in each SIMD
+// kit. AddressSanitizer and ThreadSanitizer would report the bytes outside the
+// record, so these routines are not instrumented (and, when a sanitizer is on,
+// not inlined, which the compilers require of uninstrumented code). Valgrind's
+// memcheck accepts such aligned loads as they are (partial loads are allowed
+// by default) and tracks the bytes outside as undefined, which the walk never
+// lets reach a branch.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define COLVANE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define COLVANE_SANITIZED 1
+#endif
+#endif
+
+//
+// Like the other routines of the SIMD kits, they are inline rather than always
+// inline: each kit's entries in scanner.cpp are compiled for its instructions
+// and flattened, which inlines them there.
+#if defined(COLVANE_SANITIZED)
+#define COLVANE_BLOCK_LOAD __attribute__((noinline, no_sanitize("address", "thread")))
+#else
+#define COLVANE_BLOCK_LOAD inline
+#endif
+
+// Bits 0..n-1, for 0 <= n < 64.
+COLVANE_INLINE std::uint64_t low_bits(unsigned n) { return (std::uint64_t{1} << n) - 1; }
+
+} // namespace colvane

@@ -1,0 +1,56 @@
+// The AVX2 kit: two 32-byte compares a block; the prefix XOR is a carry-less
+// product with all ones, and the k-th set bit is deposited by PDEP. Chosen at
+// run time where the processor has AVX2, BMI2, POPCNT and PCLMUL.
+#pragma once
+
+#include "kit.h"
+
+#include <immintrin.h>
+
+#define COLVANE_AVX2 __attribute__((target("avx2,popcnt,pclmul,bmi,bmi2")))
+
+namespace colvane {
+
+// The bit operations that the AVX2 and AVX-512 kits share.
+struct Bmi2Bits {
+    static COLVANE_AVX2 inline std::uint64_t prefix_xor(std::uint64_t x) {
+        const __m128i p = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
+                                               _mm_set1_epi8(-1), 0);
+        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(p));
+    }
+    static COLVANE_AVX2 inline std::ptrdiff_t popcount(std::uint64_t x) {
+        return static_cast<std::ptrdiff_t>(_mm_popcnt_u64(x));
+    }
+    static COLVANE_AVX2 inline std::ptrdiff_t select(std::uint64_t x, std::ptrdiff_t k) {
+        return static_cast<std::ptrdiff_t>(_tzcnt_u64(_pdep_u64(std::uint64_t{1} << k, x)));
+    }
+};
+
+struct Avx2 : Bmi2Bits {
+    static constexpr std::uintptr_t align = 64;
+
+    static COLVANE_AVX2 inline std::uint64_t eq(__m256i lo, __m256i hi, char c) {
+        const __m256i s = _mm256_set1_epi8(c);
+        const auto l = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, s)));
+        const auto h = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, s)));
+        return std::uint64_t{h} << 32 | l;
+    }
+
+    // Reads past the NUL: see kit.h.
+    template <bool Lines>
+    static COLVANE_AVX2 COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
+        const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i *>(a));
+        const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i *>(a + 32));
+        Block b{eq(lo, hi, sep), eq(lo, hi, '"'), 0, eq(lo, hi, '\0')};
+        if (Lines) b.eol = eq(lo, hi, '\r') | eq(lo, hi, '\n');
+        return b;
+    }
+
+    static COLVANE_AVX2 inline std::uint64_t stops(const char *p) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+        return eq(lo, hi, '"') | eq(lo, hi, '\n');
+    }
+};
+
+} // namespace colvane

@@ -1,0 +1,65 @@
+// The portable kit: a byte loop. It runs on every processor and never reads a
+// byte past the record's NUL; the SIMD kits are held to its results.
+#pragma once
+
+#include "kit.h"
+
+#include <bit>
+
+namespace colvane {
+
+struct Portable {
+    static constexpr std::uintptr_t align = 1;
+
+    // Reads up to and including the first NUL among the 64 bytes at a.
+    template <bool Lines>
+    static COLVANE_INLINE Block load(std::uintptr_t a, char sep) {
+        const char *p = reinterpret_cast<const char *>(a);
+        Block b{0, 0, 0, 0};
+        for (unsigned i = 0; i < block_size; ++i) {
+            const std::uint64_t bit = std::uint64_t{1} << i;
+            const char c = p[i];
+            if (c == '\0') {
+                b.nul = bit;
+                break;
+            }
+            if (c == sep) b.sep |= bit;
+            if (c == '"') b.quote |= bit;
+            if (Lines && (c == '\r' || c == '\n')) b.eol |= bit;
+        }
+        return b;
+    }
+
+    static COLVANE_INLINE std::uint64_t stops(const char *p) {
+        std::uint64_t m = 0;
+        for (unsigned i = 0; i < block_size; ++i)
+            if (p[i] == '"' || p[i] == '\n') m |= std::uint64_t{1} << i;
+        return m;
+    }
+
+    static COLVANE_INLINE std::uint64_t prefix_xor(std::uint64_t x) {
+        x ^= x << 1;
+        x ^= x << 2;
+        x ^= x << 4;
+        x ^= x << 8;
+        x ^= x << 16;
+        x ^= x << 32;
+        return x;
+    }
+
+    // Without a population count instruction to rely on: the bits are summed
+    // in ever wider lanes.
+    static COLVANE_INLINE std::ptrdiff_t popcount(std::uint64_t x) {
+        x -= (x >> 1) & 0x5555555555555555u;
+        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+        return static_cast<std::ptrdiff_t>((x * 0x0101010101010101u) >> 56);
+    }
+
+    static COLVANE_INLINE std::ptrdiff_t select(std::uint64_t x, std::ptrdiff_t k) {
+        for (; k > 0; --k) x &= x - 1;
+        return std::countr_zero(x);
+    }
+};
+
+} // namespace colvane
