@@ -1,6 +1,6 @@
 // The AVX2 kit: two 32-byte compares a block; the prefix XOR is a carry-less
-// product with all ones, and the k-th set bit is deposited by PDEP. Chosen at
-// run time where the processor has AVX2, BMI2, POPCNT and PCLMUL.
+// product with all ones. Chosen at
+// run time where the processor has AVX2, BMI1, BMI2, POPCNT and PCLMUL.
 #pragma once
 
 #include "kit.h"
@@ -21,8 +21,11 @@ struct Bmi2Bits {
     static COLVANE_AVX2 inline std::ptrdiff_t popcount(std::uint64_t x) {
         return static_cast<std::ptrdiff_t>(_mm_popcnt_u64(x));
     }
+    // Clearing the lowest set bits one by one, rather than PDEP, which some
+    // processors that have it run in microcode, slower than this loop.
     static COLVANE_AVX2 inline std::ptrdiff_t select(std::uint64_t x, std::ptrdiff_t k) {
-        return static_cast<std::ptrdiff_t>(_tzcnt_u64(_pdep_u64(std::uint64_t{1} << k, x)));
+        for (; k > 0; --k) x = _blsr_u64(x);
+        return static_cast<std::ptrdiff_t>(_tzcnt_u64(x));
     }
 };
 
