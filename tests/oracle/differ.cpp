@@ -1,5 +1,6 @@
 #include "differ.h"
 
+#include "kits.h"
 #include "oracle.h"
 
 #include <bit>
@@ -60,84 +61,114 @@ std::string compare_number(const char *what, int st, T got, int want_st, T want)
     return {};
 }
 
-std::string delimited(const char *rec, std::size_t len, int n, char sep) {
-    const bool csv = sep == comma;
-    std::string d, name = sep_name(sep);
+// A number getter against its reference: the same status and the same value.
+template <class T, class Got, class Want>
+std::string same_number(const std::string &what, Got got, Want want) {
+    T g = 7, w = 7;
+    int gs = got(&g), ws = want(&w);
+    return compare_number(what.c_str(), gs, g, ws, w);
+}
+
+// The delimited routines on kit k against the reference; on the best kit the
+// exports too.
+std::string delimited(const char *rec, std::size_t len, int n, char sep, colvane::Kit k) {
+    const bool csv = sep == comma, exports = k == colvane::kit_best();
+    std::string d, name = sep_name(sep) + " on " + kit_name(k);
     auto check = [&](std::string r) {
         if (d.empty() && !r.empty()) d = r;
     };
-    if (colvane::DLM_count(rec, sep) != DLM_count(rec, sep)) check(name + " DLM_count");
-    if ((csv ? CSV_count(rec) : TAB_count(rec)) != narrow(DLM_count(rec, sep)))
-        check(name + "_count");
-    if (colvane::DLM_seppos(rec, n, sep) != DLM_seppos(rec, n, sep)) check(name + " DLM_seppos");
+    if (colvane::DLM_count(rec, sep, k) != DLM_count(rec, sep)) check(name + " DLM_count");
+    if (colvane::DLM_seppos(rec, n, sep, k) != DLM_seppos(rec, n, sep)) check(name + " DLM_seppos");
+    if (colvane::DLM_len(rec, n, sep, k) != DLM_len(rec, n, sep)) check(name + " DLM_len");
 
     TextOut got(len), want(len);
-    int st = (csv ? CSV_sget : TAB_sget)(rec, got.buf.data(), n);
     int want_st = DLM_sget(rec, want.buf.data(), n, sep);
-    check(compare_text((name + "_sget").c_str(), len, st, got, want_st, want));
-    if ((csv ? CSV_len : TAB_len)(rec, n) != narrow(DLM_len(rec, n, sep))) check(name + "_len");
+    int st = colvane::DLM_sget(rec, got.buf.data(), n, sep, k);
+    check(compare_text((name + " DLM_sget").c_str(), len, st, got, want_st, want));
 
-    int i = 7, wi = 7;
-    st = (csv ? CSV_iget : TAB_iget)(rec, &i, n);
-    {
-        int ws = DLM_iget(rec, &wi, n, sep);
-        check(compare_number((name + "_iget").c_str(), st, i, ws, wi));
-    }
-    i = 7, wi = 7;
-    st = (csv ? CSV_lget : TAB_lget)(rec, &i, n);
-    {
-        int ws = DLM_lget(rec, &wi, n, sep);
-        check(compare_number((name + "_lget").c_str(), st, i, ws, wi));
-    }
-    float f = 7, wf = 7;
-    st = (csv ? CSV_fget : TAB_fget)(rec, &f, n);
-    {
-        int ws = DLM_fget(rec, &wf, n, sep);
-        check(compare_number((name + "_fget").c_str(), st, f, ws, wf));
-    }
-    double v = 7, wv = 7;
-    st = (csv ? CSV_dget : TAB_dget)(rec, &v, n);
-    {
-        int ws = DLM_dget(rec, &wv, n, sep);
-        check(compare_number((name + "_dget").c_str(), st, v, ws, wv));
-    }
+    auto want_int = [&](int *v) { return DLM_iget(rec, v, n, sep); };
+    auto want_float = [&](float *v) { return DLM_fget(rec, v, n, sep); };
+    auto want_double = [&](double *v) { return DLM_dget(rec, v, n, sep); };
+    check(same_number<int>(
+        name + " DLM_iget", [&](int *v) { return colvane::DLM_iget(rec, v, n, sep, k); },
+        want_int));
+    check(same_number<int>(
+        name + " DLM_lget", [&](int *v) { return colvane::DLM_lget(rec, v, n, sep, k); },
+        want_int));
+    check(same_number<float>(
+        name + " DLM_fget", [&](float *v) { return colvane::DLM_fget(rec, v, n, sep, k); },
+        want_float));
+    check(same_number<double>(
+        name + " DLM_dget", [&](double *v) { return colvane::DLM_dget(rec, v, n, sep, k); },
+        want_double));
+    if (!exports) return d;
+
+    name = sep_name(sep);
+    if ((csv ? CSV_count(rec) : TAB_count(rec)) != narrow(DLM_count(rec, sep)))
+        check(name + "_count");
+    if ((csv ? CSV_len : TAB_len)(rec, n) != narrow(DLM_len(rec, n, sep))) check(name + "_len");
+    TextOut e(len);
+    st = (csv ? CSV_sget : TAB_sget)(rec, e.buf.data(), n);
+    check(compare_text((name + "_sget").c_str(), len, st, e, want_st, want));
+    check(same_number<int>(
+        name + "_iget", [&](int *v) { return (csv ? CSV_iget : TAB_iget)(rec, v, n); }, want_int));
+    check(same_number<int>(
+        name + "_lget", [&](int *v) { return (csv ? CSV_lget : TAB_lget)(rec, v, n); }, want_int));
+    check(same_number<float>(
+        name + "_fget", [&](float *v) { return (csv ? CSV_fget : TAB_fget)(rec, v, n); },
+        want_float));
+    check(same_number<double>(
+        name + "_dget", [&](double *v) { return (csv ? CSV_dget : TAB_dget)(rec, v, n); },
+        want_double));
     return d;
 }
 
-std::string fixed(const char *rec, std::size_t len, const Query &q) {
+// The fixed-position routines on kit k against the reference; on the best kit
+// the exports too.
+std::string fixed(const char *rec, std::size_t len, const Query &q, colvane::Kit k) {
     std::string d;
+    const std::string on = " on " + kit_name(k);
     auto check = [&](std::string r) {
         if (d.empty() && !r.empty()) d = r;
     };
-    TextOut got(len), want(len);
-    int st = FL_sget(rec, got.buf.data(), q.pos, q.len);
-    check(compare_text("FL_sget", len, st, got, oracle::FL_sget(rec, want.buf.data(), q.pos, q.len),
-                       want));
-    int i = 7, wi = 7;
-    st = ::FL_iget(rec, &i, q.pos, q.len);
-    {
-        int ws = oracle::FL_iget(rec, &wi, q.pos, q.len);
-        check(compare_number("FL_iget", st, i, ws, wi));
-    }
-    i = 7, wi = 7;
-    st = ::FL_lget(rec, &i, q.pos, q.len);
-    {
-        int ws = oracle::FL_lget(rec, &wi, q.pos, q.len);
-        check(compare_number("FL_lget", st, i, ws, wi));
-    }
-    float f = 7, wf = 7;
-    st = ::FL_fget(rec, &f, q.pos, q.len, q.decimals);
-    int wfs = oracle::FL_fget(rec, &wf, q.pos, q.len, q.decimals);
-    check(compare_number("FL_fget", st, f, wfs, wf));
-    double v = 7, wv = 7;
-    st = ::FL_dget(rec, &v, q.pos, q.len, q.decimals);
-    int wvs = oracle::FL_dget(rec, &wv, q.pos, q.len, q.decimals);
-    check(compare_number("FL_dget", st, v, wvs, wv));
+    const int pos = q.pos, width = q.len, dec = q.decimals;
+    TextOut want(len);
+    int want_st = oracle::FL_sget(rec, want.buf.data(), pos, width);
+    auto want_int = [&](int *v) { return oracle::FL_iget(rec, v, pos, width); };
+    auto want_float = [&](float *v) { return oracle::FL_fget(rec, v, pos, width, dec); };
+    auto want_double = [&](double *v) { return oracle::FL_dget(rec, v, pos, width, dec); };
+
+    TextOut got(len);
+    int st = colvane::fixed_sget(rec, got.buf.data(), pos, width, k);
+    check(compare_text(("fixed_sget" + on).c_str(), len, st, got, want_st, want));
+    check(same_number<int>(
+        "fixed_iget" + on, [&](int *v) { return colvane::fixed_iget(rec, v, pos, width, k); },
+        want_int));
+    check(same_number<float>(
+        "fixed_fget" + on,
+        [&](float *v) { return colvane::fixed_fget(rec, v, pos, width, dec, k); }, want_float));
+    check(same_number<double>(
+        "fixed_dget" + on,
+        [&](double *v) { return colvane::fixed_dget(rec, v, pos, width, dec, k); }, want_double));
     // The checked copier on the same span.
-    std::ptrdiff_t first = std::ptrdiff_t{q.pos} - 1, last = first + q.len - 1;
+    std::ptrdiff_t first = std::ptrdiff_t{pos} - 1, last = first + width - 1;
     TextOut g(len), w(len);
-    int s = colvane::span_copy(rec, g.buf.data(), first, last);
-    check(compare_text("span_copy", len, s, g, span_copy(rec, w.buf.data(), first, last), w));
+    int s = colvane::span_copy(rec, g.buf.data(), first, last, k);
+    check(compare_text(("span_copy" + on).c_str(), len, s, g,
+                       span_copy(rec, w.buf.data(), first, last), w));
+    if (k != colvane::kit_best()) return d;
+
+    TextOut e(len);
+    st = ::FL_sget(rec, e.buf.data(), pos, width);
+    check(compare_text("FL_sget", len, st, e, want_st, want));
+    check(same_number<int>(
+        "FL_iget", [&](int *v) { return ::FL_iget(rec, v, pos, width); }, want_int));
+    check(same_number<int>(
+        "FL_lget", [&](int *v) { return ::FL_lget(rec, v, pos, width); }, want_int));
+    check(same_number<float>(
+        "FL_fget", [&](float *v) { return ::FL_fget(rec, v, pos, width, dec); }, want_float));
+    check(same_number<double>(
+        "FL_dget", [&](double *v) { return ::FL_dget(rec, v, pos, width, dec); }, want_double));
     return d;
 }
 
@@ -153,9 +184,12 @@ std::string number_differences(const char *text) {
 
 std::string differences(const char *rec, const Query &q) {
     std::size_t len = std::strlen(rec);
-    std::string d = delimited(rec, len, q.n, comma);
-    if (d.empty()) d = delimited(rec, len, q.n, tab);
-    if (d.empty()) d = fixed(rec, len, q);
+    std::string d;
+    for (colvane::Kit k : kits_here()) {
+        if (d.empty()) d = delimited(rec, len, q.n, comma, k);
+        if (d.empty()) d = delimited(rec, len, q.n, tab, k);
+        if (d.empty()) d = fixed(rec, len, q, k);
+    }
     if (d.empty()) d = number_differences(rec);
     return d;
 }
