@@ -256,27 +256,49 @@ TEST(Huge, FieldsPastTwoGigabytes) {
 
     EXPECT_EQ(CSV_count(r), 4);
     EXPECT_EQ(TAB_count(r), 1);
-    EXPECT_EQ(CSV_len(r, 2), INT_MAX - 3) << "the longest field that fits";
-    EXPECT_EQ(CSV_len(r, 3), 8);
-    EXPECT_EQ(CSV_len(r, 4), 2);
-    EXPECT_EQ(CSV_len(r, 6), ST_NOFIELD);
-    EXPECT_EQ(TAB_len(r, 1), ST_TOOLONG) << "the whole line is longer than INT_MAX";
-    int i = 0;
-    EXPECT_EQ(CSV_iget(r, &i, 3), ST_OK);
-    EXPECT_EQ(i, 12345678);
-    EXPECT_EQ(CSV_iget(r, &i, 4), ST_OK);
-    EXPECT_EQ(i, 42);
-    EXPECT_EQ(TAB_iget(r, &i, 1), ST_NOTNUM);
-    EXPECT_EQ(i, 0);
+    // Lengths and integers of the delimited fields: sep ',' calls the CSV_
+    // exports, '\t' the TAB_ ones. A length row gives CSV_len or TAB_len.
+    const struct {
+        const char *what;
+        char sep;
+        int n, len, want, st;
+    } fields[] = {
+        {"the longest field that fits", ',', 2, INT_MAX - 3, 0, ST_NOTNUM},
+        {"", ',', 3, 8, 12345678, ST_OK},
+        {"", ',', 4, 2, 42, ST_OK},
+        {"", ',', 6, ST_NOFIELD, 0, ST_NOFIELD},
+        {"the whole line is longer than INT_MAX", '\t', 1, ST_TOOLONG, 0, ST_NOTNUM},
+    };
+    for (const auto &row : fields) {
+        SCOPED_TRACE(std::string(row.sep == '\t' ? "TAB" : "CSV") + " field " +
+                     std::to_string(row.n) + " " + row.what);
+        const bool tab = row.sep == '\t';
+        EXPECT_EQ((tab ? TAB_len : CSV_len)(r, row.n), row.len);
+        int i = 7;
+        EXPECT_EQ((tab ? TAB_iget : CSV_iget)(r, &i, row.n), row.st);
+        EXPECT_EQ(i, row.want);
+    }
 
     // Fixed positions up to INT_MAX, fields ending past 2^31.
-    char small[32];
-    EXPECT_EQ(FL_sget(r, small, INT_MAX, 12), ST_OK);
-    EXPECT_STREQ(small, ",12345678,42");
-    EXPECT_EQ(FL_sget(r, small, INT_MAX, 13), ST_OK) << "the LF is dropped";
-    EXPECT_STREQ(small, ",12345678,42");
-    EXPECT_EQ(FL_sget(r, small, INT_MAX, 14), ST_NODATA);
-    EXPECT_EQ(FL_sget(r, small, INT_MAX, INT_MAX), ST_NODATA);
+    const struct {
+        const char *what;
+        int len;
+        const char *want;
+        int st;
+    } texts[] = {
+        {"", 12, ",12345678,42", ST_OK},
+        {"the LF is dropped", 13, ",12345678,42", ST_OK},
+        {"", 14, "", ST_NODATA},
+        {"", INT_MAX, "", ST_NODATA},
+    };
+    for (const auto &row : texts) {
+        SCOPED_TRACE("at INT_MAX len " + std::to_string(row.len) + ": " + shown(row.want) + " " +
+                     row.what);
+        char small[32] = "junk";
+        EXPECT_EQ(FL_sget(r, small, INT_MAX, row.len), row.st);
+        EXPECT_STREQ(small, row.want);
+    }
+    int i = 0;
     EXPECT_EQ(FL_iget(r, &i, INT_MAX, 9), ST_OK);
     EXPECT_EQ(i, 12345678);
     double d = 0;
