@@ -75,46 +75,89 @@ TEST(Exports, FailuresLeaveEmptyTextAndZero) {
     }
 }
 
-TEST(Exports, NullPointersAreBadArgumentsAndNothingIsWrittenThroughThem) {
+// The outputs of one call, set to junk first. Cleared names the one that a
+// call with a null record must empty or zero; a call with a null output gets
+// none of them.
+struct Outputs {
     char text[8] = "junk";
     int i = 5;
     float f = 5;
     double d = 5;
-    EXPECT_EQ(CSV_sget(nullptr, text, 1), ST_BADARG);
-    EXPECT_STREQ(text, "");
-    EXPECT_EQ(CSV_sget("a", nullptr, 1), ST_BADARG);
-    EXPECT_EQ(TAB_sget(nullptr, nullptr, 1), ST_BADARG);
-    EXPECT_EQ(CSV_len(nullptr, 1), ST_BADARG);
-    EXPECT_EQ(TAB_len(nullptr, 1), ST_BADARG);
-    EXPECT_EQ(CSV_count(nullptr), ST_BADARG);
-    EXPECT_EQ(TAB_count(nullptr), ST_BADARG);
-    EXPECT_EQ(CSV_iget(nullptr, &i, 1), ST_BADARG);
-    EXPECT_EQ(i, 0);
-    EXPECT_EQ(TAB_iget("1", nullptr, 1), ST_BADARG);
-    EXPECT_EQ(CSV_lget("1", nullptr, 1), ST_BADARG);
-    f = 5;
-    EXPECT_EQ(TAB_fget(nullptr, &f, 1), ST_BADARG);
-    EXPECT_EQ(f, 0.0f);
-    EXPECT_EQ(CSV_fget("1", nullptr, 1), ST_BADARG);
-    EXPECT_EQ(CSV_dget(nullptr, &d, 1), ST_BADARG);
-    EXPECT_EQ(d, 0.0);
-    EXPECT_EQ(TAB_dget("1", nullptr, 1), ST_BADARG);
-    std::strcpy(text, "junk");
-    EXPECT_EQ(FL_sget(nullptr, text, 1, 1), ST_BADARG);
-    EXPECT_STREQ(text, "");
-    EXPECT_EQ(FL_sget("a", nullptr, 1, 1), ST_BADARG);
-    i = 5;
-    EXPECT_EQ(FL_iget(nullptr, &i, 1, 1), ST_BADARG);
-    EXPECT_EQ(i, 0);
-    EXPECT_EQ(FL_lget("1", nullptr, 1, 1), ST_BADARG);
-    f = 5;
-    EXPECT_EQ(FL_fget(nullptr, &f, 1, 1, 0), ST_BADARG);
-    EXPECT_EQ(f, 0.0f);
-    EXPECT_EQ(FL_fget("1", nullptr, 1, 1, 0), ST_BADARG);
-    d = 5;
-    EXPECT_EQ(FL_dget(nullptr, &d, 1, 1, 0), ST_BADARG);
-    EXPECT_EQ(d, 0.0);
-    EXPECT_EQ(FL_dget("1", nullptr, 1, 1, 0), ST_BADARG);
+};
+
+enum class Cleared { none, text, i, f, d };
+
+TEST(Exports, NullPointersAreBadArgumentsAndNothingIsWrittenThroughThem) {
+    struct Row {
+        const char *what; // the export that call makes
+        const char *rec;
+        int (*call)(const char *rec, Outputs &o);
+        Cleared cleared;
+    } rows[] = {
+        {"CSV_sget", nullptr, [](const char *r, Outputs &o) { return CSV_sget(r, o.text, 1); },
+         Cleared::text},
+        {"CSV_sget", "a", [](const char *r, Outputs &) { return CSV_sget(r, nullptr, 1); },
+         Cleared::none},
+        {"TAB_sget", nullptr, [](const char *r, Outputs &) { return TAB_sget(r, nullptr, 1); },
+         Cleared::none},
+        {"CSV_len", nullptr, [](const char *r, Outputs &) { return CSV_len(r, 1); }, Cleared::none},
+        {"TAB_len", nullptr, [](const char *r, Outputs &) { return TAB_len(r, 1); }, Cleared::none},
+        {"CSV_count", nullptr, [](const char *r, Outputs &) { return CSV_count(r); },
+         Cleared::none},
+        {"TAB_count", nullptr, [](const char *r, Outputs &) { return TAB_count(r); },
+         Cleared::none},
+        {"CSV_iget", nullptr, [](const char *r, Outputs &o) { return CSV_iget(r, &o.i, 1); },
+         Cleared::i},
+        {"TAB_iget", "1", [](const char *r, Outputs &) { return TAB_iget(r, nullptr, 1); },
+         Cleared::none},
+        {"CSV_lget", "1", [](const char *r, Outputs &) { return CSV_lget(r, nullptr, 1); },
+         Cleared::none},
+        {"TAB_fget", nullptr, [](const char *r, Outputs &o) { return TAB_fget(r, &o.f, 1); },
+         Cleared::f},
+        {"CSV_fget", "1", [](const char *r, Outputs &) { return CSV_fget(r, nullptr, 1); },
+         Cleared::none},
+        {"CSV_dget", nullptr, [](const char *r, Outputs &o) { return CSV_dget(r, &o.d, 1); },
+         Cleared::d},
+        {"TAB_dget", "1", [](const char *r, Outputs &) { return TAB_dget(r, nullptr, 1); },
+         Cleared::none},
+        {"FL_sget", nullptr, [](const char *r, Outputs &o) { return FL_sget(r, o.text, 1, 1); },
+         Cleared::text},
+        {"FL_sget", "a", [](const char *r, Outputs &) { return FL_sget(r, nullptr, 1, 1); },
+         Cleared::none},
+        {"FL_iget", nullptr, [](const char *r, Outputs &o) { return FL_iget(r, &o.i, 1, 1); },
+         Cleared::i},
+        {"FL_lget", "1", [](const char *r, Outputs &) { return FL_lget(r, nullptr, 1, 1); },
+         Cleared::none},
+        {"FL_fget", nullptr, [](const char *r, Outputs &o) { return FL_fget(r, &o.f, 1, 1, 0); },
+         Cleared::f},
+        {"FL_fget", "1", [](const char *r, Outputs &) { return FL_fget(r, nullptr, 1, 1, 0); },
+         Cleared::none},
+        {"FL_dget", nullptr, [](const char *r, Outputs &o) { return FL_dget(r, &o.d, 1, 1, 0); },
+         Cleared::d},
+        {"FL_dget", "1", [](const char *r, Outputs &) { return FL_dget(r, nullptr, 1, 1, 0); },
+         Cleared::none},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.what) + " of " + shown(row.rec));
+        Outputs o;
+        EXPECT_EQ(row.call(row.rec, o), ST_BADARG);
+        switch (row.cleared) {
+        case Cleared::text:
+            EXPECT_STREQ(o.text, "");
+            break;
+        case Cleared::i:
+            EXPECT_EQ(o.i, 0);
+            break;
+        case Cleared::f:
+            EXPECT_EQ(o.f, 0.0f);
+            break;
+        case Cleared::d:
+            EXPECT_EQ(o.d, 0.0);
+            break;
+        case Cleared::none:
+            break;
+        }
+    }
 }
 
 TEST(Exports, LgetIsIget) {

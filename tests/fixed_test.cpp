@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <climits>
-#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -77,75 +76,77 @@ TEST(Fixed, Integers) {
     }
 }
 
+// fwant is the single-precision result: the text is rounded to a float and
+// then divided.
 struct RealRow {
     const char *rec;
     int pos, len, decimals;
     double want;
+    float fwant;
     int st;
 };
 
 TEST(Fixed, RealsWithImpliedDecimals) {
     const RealRow rows[] = {
-        {"0123", 2, 3, 2, 1.23, ST_OK},
-        {"-125", 1, 4, 2, -1.25, ST_OK},
-        {"123", 1, 3, 3, 0.123, ST_OK},
-        {"123", 1, 3, 0, 123.0, ST_OK},
-        {"123", 1, 3, 4, 0.0, ST_BADARG},
-        {"123", 1, 3, -1, 0.0, ST_BADARG},
-        {"123", 1, 3, INT_MIN, 0.0, ST_BADARG},
-        {"123", 1, 3, INT_MAX, 0.0, ST_BADARG},
-        {"123", 2, 3, 4, 0.0, ST_NODATA}, // the field is found before decimals are checked
-        {"1x3", 1, 3, 1, 0.0, ST_NOTNUM},
-        {"12.5", 1, 4, 1, 1.25, ST_OK}, // a full stop in the text is scaled too
-        {"1,234", 1, 5, 2, 12.34, ST_OK},
-        {"   ", 1, 3, 1, 0.0, ST_OK},
-        {"-0", 1, 2, 1, -0.0, ST_OK},
-        {"x", 0, 1, 9, 0.0, ST_BADARG},
+        {"0123", 2, 3, 2, 1.23, 1.23f, ST_OK},
+        {"-125", 1, 4, 2, -1.25, -1.25f, ST_OK},
+        {"123", 1, 3, 3, 0.123, 0.123f, ST_OK},
+        {"123", 1, 3, 0, 123.0, 123.0f, ST_OK},
+        {"123", 1, 3, 4, 0.0, 0.0f, ST_BADARG},
+        {"123", 1, 3, -1, 0.0, 0.0f, ST_BADARG},
+        {"123", 1, 3, INT_MIN, 0.0, 0.0f, ST_BADARG},
+        {"123", 1, 3, INT_MAX, 0.0, 0.0f, ST_BADARG},
+        {"123", 2, 3, 4, 0.0, 0.0f, ST_NODATA}, // the field is found before decimals are checked
+        {"1x3", 1, 3, 1, 0.0, 0.0f, ST_NOTNUM},
+        {"12.5", 1, 4, 1, 1.25, 1.25f, ST_OK}, // a full stop in the text is scaled too
+        {"1,234", 1, 5, 2, 12.34, 12.34f, ST_OK},
+        {"   ", 1, 3, 1, 0.0, 0.0f, ST_OK},
+        {"-0", 1, 2, 1, -0.0, -0.0f, ST_OK},
+        {"x", 0, 1, 9, 0.0, 0.0f, ST_BADARG},
+        // 16777217 is not a float: it becomes 16777216 before the division.
+        {"16777217", 1, 8, 1, 1677721.7, static_cast<float>(16777216.0 / 10.0), ST_OK},
+        {"1e40", 1, 4, 0, 1e40, std::numeric_limits<float>::infinity(), ST_OK},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.rec) + " at " + std::to_string(r.pos) + " len " +
                      std::to_string(r.len) + " decimals " + std::to_string(r.decimals));
         double d = 99;
         EXPECT_EQ(FL_dget(r.rec, &d, r.pos, r.len, r.decimals), r.st);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(d), std::bit_cast<std::uint64_t>(r.want)) << d;
+        EXPECT_TRUE(same_bits(r.want, d));
         float f = 99;
         EXPECT_EQ(FL_fget(r.rec, &f, r.pos, r.len, r.decimals), r.st);
-        if (r.st != ST_OK) {
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(f), 0u);
-        }
+        EXPECT_TRUE(same_bits(r.fwant, f));
     }
-    float f = 0;
-    EXPECT_EQ(FL_fget("0123", &f, 2, 3, 2), ST_OK);
-    EXPECT_EQ(f, 1.23f);
-    EXPECT_EQ(FL_fget("-125", &f, 1, 4, 2), ST_OK);
-    EXPECT_EQ(f, -1.25f);
 }
 
-TEST(Fixed, SinglePrecisionRoundsBeforeItDivides) {
-    // 16777217 is not a float: it becomes 16777216 before the division.
-    float f = 0;
-    EXPECT_EQ(FL_fget("16777217", &f, 1, 8, 1), ST_OK);
-    EXPECT_EQ(f, static_cast<float>(16777216.0 / 10.0));
-    double d = 0;
-    EXPECT_EQ(FL_dget("16777217", &d, 1, 8, 1), ST_OK);
-    EXPECT_EQ(d, 1677721.7);
-    EXPECT_EQ(FL_fget("1e40", &f, 1, 4, 0), ST_OK);
-    EXPECT_EQ(f, std::numeric_limits<float>::infinity());
-}
+// A 400-byte field of 1e308 and padding, scaled by up to 400 decimals. Where
+// the scale is not a power of two the quotient is compared to 4 ulps.
+struct LongRow {
+    const char *text;
+    int decimals;
+    double want;
+    bool exact;
+};
 
 TEST(Fixed, LongFieldsScaleByLargePowersOfTen) {
-    // A 400-byte field of 1e308 and padding, scaled by up to 400 decimals.
-    std::string rec = "1e308" + std::string(395, ' ');
-    double d = 0;
-    EXPECT_EQ(FL_dget(rec.c_str(), &d, 1, 400, 308), ST_OK);
-    EXPECT_EQ(d, 1.0);
-    EXPECT_EQ(FL_dget(rec.c_str(), &d, 1, 400, 309), ST_OK);
-    EXPECT_DOUBLE_EQ(d, 0.1);
-    EXPECT_EQ(FL_dget(rec.c_str(), &d, 1, 400, 400), ST_OK);
-    EXPECT_DOUBLE_EQ(d, 1e-92);
-    std::string big = "1e999" + std::string(395, ' ');
-    EXPECT_EQ(FL_dget(big.c_str(), &d, 1, 400, 400), ST_OK);
-    EXPECT_EQ(d, std::numeric_limits<double>::infinity());
+    const LongRow rows[] = {
+        {"1e308", 308, 1.0, true},
+        {"1e308", 309, 0.1, false},
+        {"1e308", 400, 1e-92, false},
+        {"1e999", 400, std::numeric_limits<double>::infinity(), true},
+    };
+    for (const auto &r : rows) {
+        const std::string rec = r.text + std::string(395, ' ');
+        SCOPED_TRACE(shown(r.text) + " padded to 400 bytes, decimals " +
+                     std::to_string(r.decimals));
+        double d = 0;
+        EXPECT_EQ(FL_dget(rec.c_str(), &d, 1, 400, r.decimals), ST_OK);
+        if (r.exact) {
+            EXPECT_EQ(d, r.want);
+        } else {
+            EXPECT_DOUBLE_EQ(d, r.want);
+        }
+    }
 }
 
 } // namespace

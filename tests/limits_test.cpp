@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cmath>
-#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -32,6 +31,23 @@ std::string million_fields() {
     return r;
 }
 
+// Field n, or with n 0 the field at pos and len, as text: on a failure the
+// text is empty. CSV_len gives the length of field n, or the status.
+struct TextRow {
+    int n, pos, len;
+    std::string want;
+    int st;
+};
+
+// Field n, or with n 0 the field at pos and len with decimals, as numbers.
+struct NumberRow {
+    int n, pos, len, decimals;
+    int want;
+    double dwant;
+    float fwant;
+    int st;
+};
+
 TEST(Limits, MillionFieldsIn64MiB) {
     const std::string s = million_fields();
     ASSERT_EQ(s.size(), record_size);
@@ -40,37 +56,64 @@ TEST(Limits, MillionFieldsIn64MiB) {
 
     EXPECT_EQ(CSV_count(r), million);
     EXPECT_EQ(TAB_count(r), 1);
-    for (int n : {1, 2, million / 2, million - 1}) {
-        SCOPED_TRACE(n);
-        ASSERT_EQ(CSV_sget(r, out.get(), n), ST_OK);
-        EXPECT_EQ(out.get(), field_text(n));
-        EXPECT_EQ(CSV_len(r, n), static_cast<int>(field_text(n).size()));
-    }
-    const int last_len = static_cast<int>(s.size() - s.rfind("\",") - 5);
-    EXPECT_EQ(CSV_len(r, million), last_len);
-    int i = 0;
-    EXPECT_EQ(CSV_iget(r, &i, million), ST_OK);
-    EXPECT_EQ(i, 12345);
-    double d = 0;
-    EXPECT_EQ(CSV_dget(r, &d, million), ST_OK);
-    EXPECT_EQ(d, 12345.5);
-    float f = 0;
-    EXPECT_EQ(CSV_fget(r, &f, million), ST_OK);
-    EXPECT_EQ(f, 12345.5f);
-    EXPECT_EQ(CSV_sget(r, out.get(), million + 1), ST_OK);
-    EXPECT_STREQ(out.get(), "");
-    EXPECT_EQ(CSV_sget(r, out.get(), million + 2), ST_NOFIELD);
-    EXPECT_EQ(CSV_iget(r, &i, million + 2), ST_NOFIELD);
-
-    // The same number by its position, the field ending on the last byte.
+    // The last field: padding and the number, without its quotes and the LF.
+    const std::size_t last_start = s.rfind("\",") + 3;
+    const std::string last = s.substr(last_start, s.size() - 2 - last_start);
     const int size = static_cast<int>(s.size());
-    EXPECT_EQ(FL_iget(r, &i, size - 9, 9), ST_OK);
-    EXPECT_EQ(i, 12345);
-    EXPECT_EQ(FL_dget(r, &d, size - 9, 8, 2), ST_OK);
-    EXPECT_EQ(d, 123.455);
-    EXPECT_EQ(FL_sget(r, out.get(), size, 1), ST_OK);
-    EXPECT_STREQ(out.get(), "");
-    EXPECT_EQ(FL_sget(r, out.get(), size, 2), ST_NODATA);
+    const TextRow texts[] = {
+        {1, 0, 0, field_text(1), ST_OK},
+        {2, 0, 0, field_text(2), ST_OK},
+        {million / 2, 0, 0, field_text(million / 2), ST_OK},
+        {million - 1, 0, 0, field_text(million - 1), ST_OK},
+        {million, 0, 0, last, ST_OK},
+        {million + 1, 0, 0, "", ST_OK},
+        {million + 2, 0, 0, "", ST_NOFIELD},
+        {0, size, 1, "", ST_OK}, // the LF alone
+        {0, size, 2, "", ST_NODATA},
+    };
+    for (const auto &row : texts) {
+        SCOPED_TRACE((row.n ? "field " + std::to_string(row.n)
+                            : "at " + std::to_string(row.pos) + " len " + std::to_string(row.len)) +
+                     ": " + shown(row.want.substr(0, 20)));
+        if (row.n) {
+            ASSERT_EQ(CSV_sget(r, out.get(), row.n), row.st);
+            EXPECT_EQ(CSV_len(r, row.n),
+                      row.st == ST_OK ? static_cast<int>(row.want.size()) : row.st);
+        } else {
+            ASSERT_EQ(FL_sget(r, out.get(), row.pos, row.len), row.st);
+        }
+        EXPECT_EQ(out.get(), row.want);
+    }
+
+    // The same number by its position too, the field ending on the last byte.
+    const NumberRow numbers[] = {
+        {million, 0, 0, 0, 12345, 12345.5, 12345.5f, ST_OK},
+        {million + 2, 0, 0, 0, 0, 0.0, 0.0f, ST_NOFIELD},
+        {0, size - 9, 9, 0, 12345, 12345.5, 12345.5f, ST_OK}, // with the closing quote
+        {0, size - 9, 8, 2, 12345, 123.455, 123.455f, ST_OK},
+    };
+    for (const auto &row : numbers) {
+        SCOPED_TRACE(row.n ? "field " + std::to_string(row.n)
+                           : "at " + std::to_string(row.pos) + " len " + std::to_string(row.len) +
+                                 " decimals " + std::to_string(row.decimals));
+        int i = 7;
+        double d = 7;
+        float f = 7;
+        if (row.n) {
+            EXPECT_EQ(CSV_iget(r, &i, row.n), row.st);
+            EXPECT_EQ(CSV_dget(r, &d, row.n), row.st);
+            EXPECT_EQ(CSV_fget(r, &f, row.n), row.st);
+        } else {
+            EXPECT_EQ(FL_iget(r, &i, row.pos, row.len), row.st);
+            EXPECT_EQ(FL_dget(r, &d, row.pos, row.len, row.decimals), row.st);
+            EXPECT_EQ(FL_fget(r, &f, row.pos, row.len, row.decimals), row.st);
+        }
+        EXPECT_EQ(i, row.want);
+        EXPECT_EQ(d, row.dwant);
+        EXPECT_EQ(f, row.fwant);
+    }
+
+    // The whole record by position: too long to show in a failure message.
     EXPECT_EQ(FL_sget(r, out.get(), 1, size), ST_OK);
     EXPECT_EQ(std::strlen(out.get()), s.size() - 1 - 2 * million)
         << "every quote and the LF dropped";
@@ -145,22 +188,40 @@ TEST(Limits, ArgumentsAtThe32BitLimits) {
 }
 
 // Implied decimals as large as a long field allows, beyond the range of any
-// single power of ten.
+// single power of ten. tol 0 asks for the very bits of want.
+struct DecimalsRow {
+    const std::string *rec;
+    int decimals;
+    double want, tol;
+    float fwant;
+    int st;
+};
+
 TEST(Limits, DecimalsUpToTheFieldLength) {
     const std::string ones(300, '1');
-    double d = 0;
-    EXPECT_EQ(FL_dget(ones.c_str(), &d, 1, 300, 300), ST_OK);
-    EXPECT_NEAR(d, 1.0 / 9, 1e-16);
     const std::string tiny = std::string(399, '0') + "5";
-    EXPECT_EQ(FL_dget(tiny.c_str(), &d, 1, 400, 310), ST_OK);
-    EXPECT_NEAR(d / 5e-310, 1.0, 1e-9);
-    EXPECT_EQ(FL_dget(tiny.c_str(), &d, 1, 400, 400), ST_OK);
-    EXPECT_EQ(d, 0.0);
-    EXPECT_FALSE(std::signbit(d));
-    float f = 7;
-    EXPECT_EQ(FL_fget(tiny.c_str(), &f, 1, 400, 400), ST_OK);
-    EXPECT_EQ(f, 0.0f);
-    EXPECT_EQ(FL_dget(tiny.c_str(), &d, 1, 400, 401), ST_BADARG);
+    const DecimalsRow rows[] = {
+        // The text alone is beyond the float range, and the quotient stays infinite.
+        {&ones, 300, 1.0 / 9, 1e-16, std::numeric_limits<float>::infinity(), ST_OK},
+        {&tiny, 310, 5e-310, 5e-310 * 1e-9, 0.0f, ST_OK}, // to 1 part in 10^9
+        {&tiny, 400, 0.0, 0, 0.0f, ST_OK},                // below the smallest double: zero, not -0
+        {&tiny, 401, 0.0, 0, 0.0f, ST_BADARG},
+    };
+    for (const auto &row : rows) {
+        const int len = static_cast<int>(row.rec->size());
+        SCOPED_TRACE(shown(row.rec->substr(0, 8)) + "... len " + std::to_string(len) +
+                     " decimals " + std::to_string(row.decimals));
+        double d = 7;
+        EXPECT_EQ(FL_dget(row.rec->c_str(), &d, 1, len, row.decimals), row.st);
+        if (row.tol > 0) {
+            EXPECT_NEAR(d, row.want, row.tol);
+        } else {
+            EXPECT_TRUE(same_bits(row.want, d));
+        }
+        float f = 7;
+        EXPECT_EQ(FL_fget(row.rec->c_str(), &f, 1, len, row.decimals), row.st);
+        EXPECT_TRUE(same_bits(row.fwant, f));
+    }
 }
 
 // Records longer than INT_MAX bytes: lengths and counts that do not fit the
@@ -195,27 +256,49 @@ TEST(Huge, FieldsPastTwoGigabytes) {
 
     EXPECT_EQ(CSV_count(r), 4);
     EXPECT_EQ(TAB_count(r), 1);
-    EXPECT_EQ(CSV_len(r, 2), INT_MAX - 3) << "the longest field that fits";
-    EXPECT_EQ(CSV_len(r, 3), 8);
-    EXPECT_EQ(CSV_len(r, 4), 2);
-    EXPECT_EQ(CSV_len(r, 6), ST_NOFIELD);
-    EXPECT_EQ(TAB_len(r, 1), ST_TOOLONG) << "the whole line is longer than INT_MAX";
-    int i = 0;
-    EXPECT_EQ(CSV_iget(r, &i, 3), ST_OK);
-    EXPECT_EQ(i, 12345678);
-    EXPECT_EQ(CSV_iget(r, &i, 4), ST_OK);
-    EXPECT_EQ(i, 42);
-    EXPECT_EQ(TAB_iget(r, &i, 1), ST_NOTNUM);
-    EXPECT_EQ(i, 0);
+    // Lengths and integers of the delimited fields: sep ',' calls the CSV_
+    // exports, '\t' the TAB_ ones. A length row gives CSV_len or TAB_len.
+    const struct {
+        const char *what;
+        char sep;
+        int n, len, want, st;
+    } fields[] = {
+        {"the longest field that fits", ',', 2, INT_MAX - 3, 0, ST_NOTNUM},
+        {"", ',', 3, 8, 12345678, ST_OK},
+        {"", ',', 4, 2, 42, ST_OK},
+        {"", ',', 6, ST_NOFIELD, 0, ST_NOFIELD},
+        {"the whole line is longer than INT_MAX", '\t', 1, ST_TOOLONG, 0, ST_NOTNUM},
+    };
+    for (const auto &row : fields) {
+        SCOPED_TRACE(std::string(row.sep == '\t' ? "TAB" : "CSV") + " field " +
+                     std::to_string(row.n) + " " + row.what);
+        const bool tab = row.sep == '\t';
+        EXPECT_EQ((tab ? TAB_len : CSV_len)(r, row.n), row.len);
+        int i = 7;
+        EXPECT_EQ((tab ? TAB_iget : CSV_iget)(r, &i, row.n), row.st);
+        EXPECT_EQ(i, row.want);
+    }
 
     // Fixed positions up to INT_MAX, fields ending past 2^31.
-    char small[32];
-    EXPECT_EQ(FL_sget(r, small, INT_MAX, 12), ST_OK);
-    EXPECT_STREQ(small, ",12345678,42");
-    EXPECT_EQ(FL_sget(r, small, INT_MAX, 13), ST_OK) << "the LF is dropped";
-    EXPECT_STREQ(small, ",12345678,42");
-    EXPECT_EQ(FL_sget(r, small, INT_MAX, 14), ST_NODATA);
-    EXPECT_EQ(FL_sget(r, small, INT_MAX, INT_MAX), ST_NODATA);
+    const struct {
+        const char *what;
+        int len;
+        const char *want;
+        int st;
+    } texts[] = {
+        {"", 12, ",12345678,42", ST_OK},
+        {"the LF is dropped", 13, ",12345678,42", ST_OK},
+        {"", 14, "", ST_NODATA},
+        {"", INT_MAX, "", ST_NODATA},
+    };
+    for (const auto &row : texts) {
+        SCOPED_TRACE("at INT_MAX len " + std::to_string(row.len) + ": " + shown(row.want) + " " +
+                     row.what);
+        char small[32] = "junk";
+        EXPECT_EQ(FL_sget(r, small, INT_MAX, row.len), row.st);
+        EXPECT_STREQ(small, row.want);
+    }
+    int i = 0;
     EXPECT_EQ(FL_iget(r, &i, INT_MAX, 9), ST_OK);
     EXPECT_EQ(i, 12345678);
     double d = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -18,19 +19,6 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr float finf = std::numeric_limits<float>::infinity();
-
-// Bit for bit, so that -0.0 and 0.0 differ.
-testing::AssertionResult same(double want, double got) {
-    if (std::bit_cast<std::uint64_t>(want) == std::bit_cast<std::uint64_t>(got))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "want " << want << ", got " << got;
-}
-
-testing::AssertionResult same(float want, float got) {
-    if (std::bit_cast<std::uint32_t>(want) == std::bit_cast<std::uint32_t>(got))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "want " << want << ", got " << got;
-}
 
 struct CheckRow {
     const char *text;
@@ -161,103 +149,105 @@ TEST(Numbers, RealConversionIsCorrectlyRoundedWithSignedLimits) {
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
-        EXPECT_TRUE(same(r.want, num_real(r.text)));
+        EXPECT_TRUE(same_bits(r.want, num_real(r.text)));
     }
 }
 
+// sep is the separator of the layout: ',' calls the CSV_ exports, '\t' the TAB_ ones.
 struct IntFieldRow {
+    char sep;
     const char *rec;
     int n;
     int want;
     int st;
 };
 
-TEST(Numbers, DelimitedIntegers) {
-    const IntFieldRow csv[] = {
-        {"\"1,234\",5", 1, 1234, ST_OK},
-        {"\"1,234\",5", 2, 5, ST_OK},
-        {"12.7", 1, 12, ST_OK},
-        {" ", 1, 0, ST_OK},
-        {"a,,c", 2, 0, ST_NODATA},
-        {"\",,\"", 1, 0, ST_NODATA},
-        {"12a", 1, 0, ST_NOTNUM},
-        {"1\t2", 1, 0, ST_NOTNUM},
-        {"12\r\n", 1, 12, ST_OK},    // the CR ends the line, not the number
-        {"a\n1\r", 2, 0, ST_NOTNUM}, // ... but past the first line it is field text
-        {"7\n", 1, 7, ST_OK},
-        {"\xC2\xA0"
-         "1",
-         1, 0, ST_NOTNUM},
-        {"2147483648", 1, INT32_MIN, ST_OK},
-        {"4294967297", 1, 1, ST_OK},
-        {"1,2", 3, 0, ST_NODATA}, // count + 1: an empty field
-        {"1,2", 4, 0, ST_NOFIELD},
-        {"1,2", 0, 0, ST_BADARG},
-        {"1,2", INT_MIN, 0, ST_BADARG},
-        {"", 1, 0, ST_NODATA},
-    };
-    for (const auto &r : csv) {
-        SCOPED_TRACE(shown(r.rec) + " field " + std::to_string(r.n));
-        int i = 99, l = 99;
-        EXPECT_EQ(CSV_iget(r.rec, &i, r.n), r.st);
-        EXPECT_EQ(i, r.want);
-        EXPECT_EQ(CSV_lget(r.rec, &l, r.n), r.st);
-        EXPECT_EQ(l, r.want);
-    }
-    int v = 99;
-    EXPECT_EQ(TAB_iget("1,234\t5", &v, 1), ST_OK);
-    EXPECT_EQ(v, 1234);
-    EXPECT_EQ(TAB_lget("1,234\t-5", &v, 2), ST_OK);
-    EXPECT_EQ(v, -5);
-    EXPECT_EQ(TAB_iget("1,234\t5", &v, 4), ST_NOFIELD);
-    EXPECT_EQ(v, 0);
+std::string named(char sep, const char *rec, int n) {
+    return (sep == '\t' ? "TAB " : "CSV ") + shown(rec) + " field " + std::to_string(n);
 }
 
+TEST(Numbers, DelimitedIntegers) {
+    const IntFieldRow rows[] = {
+        {',', "\"1,234\",5", 1, 1234, ST_OK},
+        {',', "\"1,234\",5", 2, 5, ST_OK},
+        {',', "12.7", 1, 12, ST_OK},
+        {',', " ", 1, 0, ST_OK},
+        {',', "a,,c", 2, 0, ST_NODATA},
+        {',', "\",,\"", 1, 0, ST_NODATA},
+        {',', "12a", 1, 0, ST_NOTNUM},
+        {',', "1\t2", 1, 0, ST_NOTNUM},
+        {',', "12\r\n", 1, 12, ST_OK},    // the CR ends the line, not the number
+        {',', "a\n1\r", 2, 0, ST_NOTNUM}, // ... but past the first line it is field text
+        {',', "7\n", 1, 7, ST_OK},
+        {',',
+         "\xC2\xA0"
+         "1",
+         1, 0, ST_NOTNUM},
+        {',', "2147483648", 1, INT32_MIN, ST_OK},
+        {',', "4294967297", 1, 1, ST_OK},
+        {',', "1,2", 3, 0, ST_NODATA}, // count + 1: an empty field
+        {',', "1,2", 4, 0, ST_NOFIELD},
+        {',', "1,2", 0, 0, ST_BADARG},
+        {',', "1,2", INT_MIN, 0, ST_BADARG},
+        {',', "", 1, 0, ST_NODATA},
+        {'\t', "1,234\t5", 1, 1234, ST_OK}, // a comma is a thousands comma here
+        {'\t', "1,234\t-5", 2, -5, ST_OK},
+        {'\t', "1,234\t5", 4, 0, ST_NOFIELD},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(named(r.sep, r.rec, r.n));
+        const bool tab = r.sep == '\t';
+        int i = 99, l = 99;
+        EXPECT_EQ((tab ? TAB_iget : CSV_iget)(r.rec, &i, r.n), r.st);
+        EXPECT_EQ(i, r.want);
+        EXPECT_EQ((tab ? TAB_lget : CSV_lget)(r.rec, &l, r.n), r.st);
+        EXPECT_EQ(l, r.want);
+    }
+}
+
+// fwant, the single-precision result, is written out: a double beyond the
+// float range, such as 1e40, becomes infinity.
 struct RealFieldRow {
+    char sep;
     const char *rec;
     int n;
     double want;
+    float fwant;
     int st;
 };
 
 TEST(Numbers, DelimitedRealsAndTheirSinglePrecisionRounding) {
-    const RealFieldRow csv[] = {
-        {"12.7", 1, 12.7, ST_OK},
-        {"\"1,234.5\",x", 1, 1234.5, ST_OK},
-        {"1,5", 1, 1.0, ST_OK},      // comma-separated: 1 and 5 are two fields
-        {"\"1,5\"", 1, 15.0, ST_OK}, // thousands comma, not a decimal mark
-        {"1e40", 1, 1e40, ST_OK},
-        {"1e400", 1, inf, ST_OK},
-        {"-1e400", 1, -inf, ST_OK},
-        {"1e-50", 1, 1e-50, ST_OK},
-        {"1e-310", 1, 1e-310, ST_OK},
-        {"-0", 1, -0.0, ST_OK},
-        {"3.4028235677973366e38", 1, 3.4028235677973366e38, ST_OK},
-        {"1e-45", 1, 1e-45, ST_OK},
-        {"x", 1, 0.0, ST_NOTNUM},
-        {"a,,c", 2, 0.0, ST_NODATA},
-        {"1,2", 4, 0.0, ST_NOFIELD},
-        {"1,2", 0, 0.0, ST_BADARG},
+    const RealFieldRow rows[] = {
+        {',', "12.7", 1, 12.7, 12.7f, ST_OK},
+        {',', "\"1,234.5\",x", 1, 1234.5, 1234.5f, ST_OK},
+        {',', "1,5", 1, 1.0, 1.0f, ST_OK},       // comma-separated: 1 and 5 are two fields
+        {',', "\"1,5\"", 1, 15.0, 15.0f, ST_OK}, // thousands comma, not a decimal mark
+        {',', "1e40", 1, 1e40, finf, ST_OK},
+        {',', "1e400", 1, inf, finf, ST_OK},
+        {',', "-1e400", 1, -inf, -finf, ST_OK},
+        {',', "1e-50", 1, 1e-50, 0.0f, ST_OK},
+        {',', "1e-310", 1, 1e-310, 0.0f, ST_OK},
+        {',', "-0", 1, -0.0, -0.0f, ST_OK},
+        {',', "3.4028235677973366e38", 1, 3.4028235677973366e38, finf,
+         ST_OK}, // halfway past the largest float
+        {',', "1e-45", 1, 1e-45, 1e-45f, ST_OK},
+        {',', "x", 1, 0.0, 0.0f, ST_NOTNUM},
+        {',', "a,,c", 2, 0.0, 0.0f, ST_NODATA},
+        {',', "1,2", 4, 0.0, 0.0f, ST_NOFIELD},
+        {',', "1,2", 0, 0.0, 0.0f, ST_BADARG},
+        {'\t', "12.7\t1", 1, 12.7, 12.7f, ST_OK},
+        {'\t', "1\t1,5", 2, 15.0, 15.0f, ST_OK},
     };
-    for (const auto &r : csv) {
-        SCOPED_TRACE(shown(r.rec) + " field " + std::to_string(r.n));
+    for (const auto &r : rows) {
+        SCOPED_TRACE(named(r.sep, r.rec, r.n));
+        const bool tab = r.sep == '\t';
         double d = 99;
         float f = 99;
-        EXPECT_EQ(CSV_dget(r.rec, &d, r.n), r.st);
-        EXPECT_TRUE(same(r.want, d));
-        EXPECT_EQ(CSV_fget(r.rec, &f, r.n), r.st);
-        EXPECT_TRUE(same(static_cast<float>(r.want), f));
+        EXPECT_EQ((tab ? TAB_dget : CSV_dget)(r.rec, &d, r.n), r.st);
+        EXPECT_TRUE(same_bits(r.want, d));
+        EXPECT_EQ((tab ? TAB_fget : CSV_fget)(r.rec, &f, r.n), r.st);
+        EXPECT_TRUE(same_bits(r.fwant, f));
     }
-    float f = 0;
-    EXPECT_EQ(CSV_fget("1e40", &f, 1), ST_OK);
-    EXPECT_TRUE(same(finf, f));
-    EXPECT_EQ(CSV_fget("1e-50", &f, 1), ST_OK);
-    EXPECT_TRUE(same(0.0f, f));
-    EXPECT_EQ(TAB_fget("12.7\t1", &f, 1), ST_OK);
-    EXPECT_TRUE(same(12.7f, f));
-    double d = 0;
-    EXPECT_EQ(TAB_dget("1\t1,5", &d, 2), ST_OK);
-    EXPECT_TRUE(same(15.0, d));
 }
 
 TEST(Numbers, ConversionIgnoresADecimalCommaLocale) {
@@ -293,7 +283,7 @@ namespace {
 // any text made only of the bytes that pass the check.
 void expect_as_strtod(const std::string &text) {
     double want = std::strtod(text.c_str(), nullptr);
-    ASSERT_TRUE(same(want, num_real(text.c_str()))) << shown(text);
+    ASSERT_TRUE(same_bits(want, num_real(text.c_str()))) << shown(text);
 }
 
 TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {

@@ -1,7 +1,11 @@
 // Helpers for the table-driven tests: each row is named by its record, shown
-// with its control bytes escaped.
+// with its control bytes escaped, and real results are compared bit for bit.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -29,3 +33,16 @@ inline std::string shown(const char *s) {
 }
 
 inline std::string shown(const std::string &s) { return shown(s.c_str()); }
+
+// Bit for bit, so that -0.0 and 0.0 differ.
+inline testing::AssertionResult same_bits(double want, double got) {
+    if (std::bit_cast<std::uint64_t>(want) == std::bit_cast<std::uint64_t>(got))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "want " << want << ", got " << got;
+}
+
+inline testing::AssertionResult same_bits(float want, float got) {
+    if (std::bit_cast<std::uint32_t>(want) == std::bit_cast<std::uint32_t>(got))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "want " << want << ", got " << got;
+}
