@@ -159,7 +159,8 @@ COLVANE_API int COLVANE_CALL TAB_lget(const char *record, int *out, int n);
    constant (sign, digits, full stop, exponent), correctly rounded; beyond the
    range gives infinity, too small gives zero, both of the right sign. The float
    is the double rounded to single precision.
-   Returns the statuses of the iget exports; on every failure *out is 0. */
+   Returns ST_OK, ST_BADARG, ST_NODATA, ST_NOFIELD, ST_NOTNUM or ST_NOMEM, as
+   the iget exports; on every failure *out is 0. */
 COLVANE_API int COLVANE_CALL CSV_fget(const char *record, float *out, int n);
 COLVANE_API int COLVANE_CALL TAB_fget(const char *record, float *out, int n);
 COLVANE_API int COLVANE_CALL CSV_dget(const char *record, double *out, int n);
