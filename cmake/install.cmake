@@ -1,7 +1,8 @@
 # Install rules, in three components:
 #   Runtime      the shared library (on Windows the DLL)
 #   Development  the headers, the SONAME-less link (on Windows the import
-#                libraries and the .def), the CMake package and colvane.pc
+#                libraries and the .def), the CMake package, colvane.pc and,
+#                off Windows, the manual pages
 #   Sample       Pemrick and its sample file
 include(CMakePackageConfigHelpers)
 
@@ -17,6 +18,11 @@ install(TARGETS Colvane EXPORT ColvaneTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 install(FILES include/colvane.h include/colvane.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+if(NOT WIN32)
+  # colvane(3) and a page for every export; a family's other names are .so links.
+  install(DIRECTORY man/man3 DESTINATION ${CMAKE_INSTALL_MANDIR} COMPONENT Development
+          FILES_MATCHING PATTERN "*.3")
+endif()
 if(WIN32)
   # The DLL's exports with their numbers, and the import library that binds by
   # number, for callers that do.

@@ -1,5 +1,5 @@
 # CPack: Debian packages on Linux (libcolvane1 with the shared library,
-# libcolvane-dev with headers, CMake package and colvane.pc); on Windows a zip
+# libcolvane-dev with headers, CMake package, colvane.pc and manual pages); on Windows a zip
 # of everything installed, Pemrick and README-windows.txt included.
 set(CPACK_PACKAGE_NAME colvane)
 set(CPACK_PACKAGE_VENDOR "Colvane")
@@ -28,7 +28,7 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libcolvane-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}\n\nThis package holds the shared library.")
-set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}\n\nThis package holds the header, the CMake package and colvane.pc.")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}\n\nThis package holds the headers, the CMake package, colvane.pc and the manual pages.")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
 # The sample program stays out of the Debian packages.
 set(CPACK_COMPONENTS_ALL Runtime Development)

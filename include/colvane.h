@@ -27,6 +27,39 @@
   written through a null pointer, and a non-null output still receives the empty
   string or 0.
 
+  Bad input. These rules are kept here and nowhere else; the README, the
+  reference in docs/ and the manual pages point to this list. "0" is a numeric
+  output, "" a text output; len returns the status where sget fails.
+  - null record or null output: ST_BADARG, nothing written through the null
+    pointer (every export but CSV_version and DllMain);
+  - empty record: ST_NODATA, and count returns ST_NODATA;
+  - field number below 1 (down to INT_MIN): ST_BADARG;
+  - field number one above the count: sget and len give ST_OK and an empty
+    field (on a buffer of several lines it may hold bytes from after the first
+    line end), the numeric exports ST_NODATA;
+  - field number two or more above the count (up to INT_MAX): ST_NOFIELD;
+  - FL_ position or length below 1: ST_BADARG; a fixed field past the end of
+    the record, position and length near INT_MAX included (the sum never
+    wraps): ST_NODATA; decimals below 0 or above the length: ST_BADARG, once
+    the field is found (else the field's status);
+  - number text empty or only commas: ST_NODATA; a byte other than
+    0-9 + , - . e E, space and LF (a letter, tab, CR, a byte of 128 or above):
+    ST_NOTNUM;
+  - allowed bytes that make no number ("-", ".", "e", "--5") or only a partial
+    one ("5-3", "1 2", "1e3" as an integer): ST_OK with the leading number or 0;
+  - an integer beyond 32 bits: ST_OK, wrapped around ("2147483648" gives
+    -2147483648, "4294967297" gives 1); a real beyond the range ("1e400",
+    "1e40" for a float) or below it ("1e-400"): ST_OK, infinity or zero with
+    the sign;
+  - unbalanced quote ("a,\"b,c"): ST_OK, every separator after it counts as
+    quoted; a quote inside an unquoted field ("a\"b,c"): ST_OK, the quote is
+    dropped and hides the separator after it (field 1 is "ab,c");
+  - CR or LF inside the record: ST_OK, fields come from the first line, count
+    counts the whole buffer; bytes after the terminating NUL are never read;
+  - no memory for a number field longer than 4 KiB: ST_NOMEM (numeric exports
+    only: text and len never allocate);
+  - a length or count above INT_MAX: ST_TOOLONG (len and count only).
+
   Limits: inside the library every index is as wide as a pointer, so a record
   of any length the address space holds is read exactly (on platforms with
   32-bit pointers, up to 2^31 - 1 bytes). Only the interface is 32 bits wide:
@@ -59,7 +92,7 @@
 #define ST_NODATA -2  /* empty record; empty number text; fixed field runs past the record */
 #define ST_NOFIELD -3 /* field number more than one above the record's field count */
 #define ST_NOTNUM -4  /* the field holds a byte that may not appear in a number */
-#define ST_NOMEM -5   /* the scratch buffer for the field could not be allocated */
+#define ST_NOMEM -5   /* numbers only: no buffer for a field longer than 4 KiB */
 #define ST_TOOLONG -6 /* a length or count does not fit in the 32-bit result */
 
 /* COLVANE_API marks the exports: dllexport while the library itself is built on
@@ -103,8 +136,9 @@ COLVANE_API int COLVANE_CALL CSV_sget(const char *record, char *out, int n);
 COLVANE_API int COLVANE_CALL TAB_sget(const char *record, char *out, int n);
 
 /* 3, 4. The length in bytes of the text that CSV_sget or TAB_sget gives.
+   The field is measured where it stands, never copied, so no memory is taken.
    Returns the length (0 for an empty field), or ST_BADARG, ST_NODATA,
-   ST_NOFIELD as the sget exports, ST_NOMEM (no scratch buffer) or ST_TOOLONG. */
+   ST_NOFIELD as the sget exports, or ST_TOOLONG (a length above INT_MAX). */
 COLVANE_API int COLVANE_CALL CSV_len(const char *record, int n);
 COLVANE_API int COLVANE_CALL TAB_len(const char *record, int n);
 
@@ -113,7 +147,9 @@ COLVANE_API int COLVANE_CALL TAB_len(const char *record, int n);
    bits. Thousands commas are removed first. lget is the same as iget.
    Returns ST_OK, ST_BADARG, ST_NODATA (also: the field is empty or only
    commas), ST_NOFIELD, ST_NOTNUM (a byte other than 0-9 + , - . e E space LF)
-   or ST_NOMEM; on every failure *out is 0. */
+   or ST_NOMEM (a field longer than 4 KiB may be copied into a heap buffer
+   before it is converted, and there was no memory for it); on every failure
+   *out is 0. */
 COLVANE_API int COLVANE_CALL CSV_iget(const char *record, int *out, int n);
 COLVANE_API int COLVANE_CALL TAB_iget(const char *record, int *out, int n);
 COLVANE_API int COLVANE_CALL CSV_lget(const char *record, int *out, int n);
@@ -123,7 +159,8 @@ COLVANE_API int COLVANE_CALL TAB_lget(const char *record, int *out, int n);
    constant (sign, digits, full stop, exponent), correctly rounded; beyond the
    range gives infinity, too small gives zero, both of the right sign. The float
    is the double rounded to single precision.
-   Returns the statuses of the iget exports; on every failure *out is 0. */
+   Returns ST_OK, ST_BADARG, ST_NODATA, ST_NOFIELD, ST_NOTNUM or ST_NOMEM, as
+   the iget exports; on every failure *out is 0. */
 COLVANE_API int COLVANE_CALL CSV_fget(const char *record, float *out, int n);
 COLVANE_API int COLVANE_CALL TAB_fget(const char *record, float *out, int n);
 COLVANE_API int COLVANE_CALL CSV_dget(const char *record, double *out, int n);
@@ -145,8 +182,11 @@ COLVANE_API int COLVANE_CALL DllMain(void *module, unsigned long reason, void *r
 /* 16. Returns COLVANE_CSV_VERSION (93). */
 COLVANE_API int COLVANE_CALL CSV_version(void);
 
-/* 17. The field of len bytes from position pos as text, the quote at its first
-   or last byte and line feeds dropped. Returns ST_OK, ST_BADARG (pos or len
+/* 17. The field of len bytes from position pos as text, unquoted as the
+   delimited fields are: a quote at its first or last byte and every line feed
+   are dropped, and an interior quote is dropped while the byte after it is
+   copied unchanged, so a doubled quote becomes one ("a""b" gives a"b, a"b
+   gives ab). Returns ST_OK, ST_BADARG (pos or len
    below 1, null record or out) or ST_NODATA (empty record, or the field runs
    past the end of the record). */
 COLVANE_API int COLVANE_CALL FL_sget(const char *record, char *out, int pos, int len);

@@ -4,6 +4,8 @@
   row of nine columns: integers, except column 3 (text) and columns 8 and 9
   (reals). Each column is taken out of the line with Colvane, which leaves the
   empty string or 0 for a missing or malformed column, so no status is looked at.
+  Column 3 is printed with "%.10s": at most its first ten bytes and, as intended,
+  without padding, so a shorter text shifts the later columns of its row left.
 
   The file is read the same way on every platform: CR bytes are dropped wherever
   they stand, a Ctrl-Z byte ends the input, and a line longer than the line
