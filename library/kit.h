@@ -52,17 +52,11 @@ struct Block {
 // kit. AddressSanitizer and ThreadSanitizer would report the bytes outside the
 // record, so these routines are not instrumented (and, when a sanitizer is on,
 // not inlined, which the compilers require of uninstrumented code). Valgrind's
-// memcheck accepts such aligned loads as they are (partial loads are allowed
-// by default) and tracks the bytes outside as undefined, which the walk never
-// lets reach a branch.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define COLVANE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define COLVANE_SANITIZED 1
-#endif
-#endif
-
+// memcheck allows loads that are partly outside a heap block but reports a
+// 16- or 32-byte part of a block that lies wholly outside it: the test suite's
+// tests/valgrind.supp covers the walks that inline these loads, and memcheck
+// still tracks the bytes read outside as undefined, which the walk never lets
+// reach a branch.
 //
 // Like the other routines of the SIMD kits, they are inline rather than always
 // inline: each kit's entries in scanner.cpp are compiled for its instructions

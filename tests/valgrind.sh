@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every unit-test program of a (non-sanitized) build under valgrind
 # memcheck: any invalid access, use of uninitialised memory or leak fails it.
+# valgrind.supp covers the block loads that may pass a record's NUL (see there).
 #   tests/valgrind.sh <build dir>
 # The records longer than 2 GiB (Huge.*) are left out: valgrind cannot hold
 # them in its address space for long enough to matter. The thread test runs
@@ -16,7 +17,7 @@ for program in "$build"/tests/*_test; do
   name=$(basename "$program")
   log="$work/$name.log"
   status=0
-  COLVANE_THREAD_ROUNDS=1 valgrind --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible \
+  COLVANE_THREAD_ROUNDS=1 valgrind --error-exitcode=99 --suppressions="$(dirname "$0")/valgrind.supp" --leak-check=full --show-leak-kinds=definite,indirect,possible \
     --errors-for-leak-kinds=definite,indirect,possible --log-file="$log" \
     "$program" --gtest_filter='-Huge.*' --gtest_brief=1 >"$work/$name.out" 2>&1 || status=$?
   errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log" | tail -n 1)
