@@ -1,8 +1,13 @@
-// The exports' speed as ratios to glibc's strlen over the same record (one pass
-// over its bytes), to libcsv parsing it, and to the straightforward reference.
-// Every ratio comes from one run, side by side; the table at the end says which
-// targets hold. --assert makes a missed target the exit status.
-#include "colvane.h"
+// The speed of each block kit as ratios to glibc's strlen over the same record
+// (one pass over its bytes), to libcsv parsing it, and to the straightforward
+// reference. Every kit the processor runs is timed on the same records through
+// the internal routines, which the TAB_ exports call with the best kit. Every
+// ratio comes from one run, side by side; the table at the end has a block per
+// kit and says which targets hold: the best kit's against their limits, the
+// AVX2 kit's within 1.5 times of the best kit's. --assert makes a missed
+// target, or a kit that answers otherwise than the reference, the exit status.
+#include "internal.h"
+#include "kits.h"
 #include "oracle/oracle.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -22,7 +28,7 @@ constexpr std::size_t records_per_shape = 16; // a power of two
 // A set of records of one shape; each iteration takes the next, so that no
 // branch pattern of a single record is learnt.
 struct Shape {
-    std::string name;
+    std::string name, column; // in the benchmarks' names; in the ratio table
     std::vector<std::string> recs;
     int fields;
 };
@@ -70,10 +76,27 @@ std::string data_line(std::mt19937 &rng) {
     return r + "\r\n";
 }
 
+// Ordinary reals as data files hold them, in four forms (123.456, -12.5e3,
+// 1,234.50, 0.001) that take turns, so that field 1 is each of them in turn.
+std::string real(std::mt19937 &rng, std::size_t form) {
+    switch (form % 4) {
+    case 0:
+        return digits(rng, 1 + int(rng() % 4)) + "." + digits(rng, 1 + int(rng() % 4));
+    case 1:
+        return "-" + digits(rng, 2) + "." + digits(rng, 1) + "e" + digits(rng, 1);
+    case 2:
+        return std::string(1, char('1' + rng() % 9)) + "," + digits(rng, 3) + "." + digits(rng, 2);
+    default:
+        return "0.00" + std::string(1, char('1' + rng() % 9));
+    }
+}
+
 std::vector<Shape> shapes() {
     std::mt19937 rng(93);
-    Shape lines{"20 fields", {}, 20}, small{"5 short fields", {}, 5};
-    Shape wide{"200 fields", {}, 200}, quoted{"one long quoted field", {}, 1};
+    Shape lines{"20 fields", "20 fields", {}, 20}, small{"5 short fields", "5 short", {}, 5};
+    Shape wide{"200 fields", "200 fields", {}, 200};
+    Shape quoted{"one long quoted field", "long quoted", {}, 1};
+    Shape reals{"10 reals", "10 reals", {}, 10};
     for (std::size_t i = 0; i < records_per_shape; ++i) {
         lines.recs.push_back(data_line(rng));
         small.recs.push_back(digits(rng, 3) + "\t" + word(rng, 4) + "\t" + digits(rng, 2) + "." +
@@ -84,9 +107,17 @@ std::vector<Shape> shapes() {
         std::string q = "\"";
         for (int k = 0; k < 60; ++k) q += word(rng, 60) + (k % 7 ? " " : "\t\"\" ");
         quoted.recs.push_back(q + "\"\n");
+        std::string r = real(rng, i);
+        for (std::size_t f = 1; f < 10; ++f) r += "\t" + real(rng, i + f);
+        reals.recs.push_back(r + "\r\n");
     }
-    return {lines, small, wide, quoted};
+    return {lines, small, wide, quoted, reals};
 }
+
+// The kits in the order of the table; a kit this processor does not run has no
+// rows and is reported as not run.
+constexpr colvane::Kit all_kits[] = {colvane::Kit::portable, colvane::Kit::sse2, colvane::Kit::avx2,
+                                     colvane::Kit::avx512};
 
 struct Sink {
     std::vector<char> out;
@@ -113,32 +144,21 @@ void each_record(benchmark::State &state, const Shape &shape, F f) {
     }
 }
 
+std::string kit_prefix(colvane::Kit k) { return kit_name(k) + " kit/"; }
+
+// Once per shape: strlen, libcsv and the reference; per kit that runs here: the
+// internal routines with that kit, which is what the TAB_ exports call with the
+// best one.
 void register_shape(const Shape &s) {
+    using colvane::tab;
     const Shape *sh = &s;
-    int mid = (s.fields + 1) / 2;
+    int mid = (s.fields + 1) / 2, fields = s.fields;
     auto add = [&](const std::string &what, auto f) {
         benchmark::RegisterBenchmark((s.name + "/" + what).c_str(),
                                      [sh, f](benchmark::State &st) { each_record(st, *sh, f); });
     };
     static char out[1 << 16];
     add("strlen", [](const char *r) { benchmark::DoNotOptimize(std::strlen(r)); });
-    add("TAB_count", [](const char *r) { benchmark::DoNotOptimize(TAB_count(r)); });
-    add("reference count", [](const char *r) {
-        benchmark::DoNotOptimize(oracle::narrow(oracle::DLM_count(r, '\t')));
-    });
-    add("TAB_sget middle", [mid](const char *r) {
-        benchmark::DoNotOptimize(TAB_sget(r, out, mid));
-        benchmark::ClobberMemory();
-    });
-    add("reference sget middle", [mid](const char *r) {
-        benchmark::DoNotOptimize(oracle::DLM_sget(r, out, mid, '\t'));
-        benchmark::ClobberMemory();
-    });
-    int fields = s.fields;
-    add("TAB_sget all fields", [fields](const char *r) {
-        for (int n = 1; n <= fields; ++n) benchmark::DoNotOptimize(TAB_sget(r, out, n));
-        benchmark::ClobberMemory();
-    });
     add("libcsv all fields", [](const char *r) {
         static csv_parser p;
         static bool ready = (csv_init(&p, 0), csv_set_delim(&p, CSV_TAB), true);
@@ -149,26 +169,80 @@ void register_shape(const Shape &s) {
         benchmark::DoNotOptimize(sink.fields);
         benchmark::ClobberMemory();
     });
-    add("TAB_iget field 1", [](const char *r) {
-        int v;
-        benchmark::DoNotOptimize(TAB_iget(r, &v, 1));
-        benchmark::DoNotOptimize(v);
+    add("reference count",
+        [](const char *r) { benchmark::DoNotOptimize(oracle::narrow(oracle::DLM_count(r, tab))); });
+    add("reference sget middle", [mid](const char *r) {
+        benchmark::DoNotOptimize(oracle::DLM_sget(r, out, mid, tab));
+        benchmark::ClobberMemory();
     });
     add("reference iget field 1", [](const char *r) {
         int v;
-        benchmark::DoNotOptimize(oracle::DLM_iget(r, &v, 1, '\t'));
-        benchmark::DoNotOptimize(v);
-    });
-    add("TAB_dget field 1", [](const char *r) {
-        double v;
-        benchmark::DoNotOptimize(TAB_dget(r, &v, 1));
+        benchmark::DoNotOptimize(oracle::DLM_iget(r, &v, 1, tab));
         benchmark::DoNotOptimize(v);
     });
     add("reference dget field 1", [](const char *r) {
         double v;
-        benchmark::DoNotOptimize(oracle::DLM_dget(r, &v, 1, '\t'));
+        benchmark::DoNotOptimize(oracle::DLM_dget(r, &v, 1, tab));
         benchmark::DoNotOptimize(v);
     });
+    for (colvane::Kit k : kits_here()) {
+        const std::string kit = kit_prefix(k);
+        add(kit + "count",
+            [k](const char *r) { benchmark::DoNotOptimize(colvane::DLM_count(r, tab, k)); });
+        add(kit + "sget middle", [mid, k](const char *r) {
+            benchmark::DoNotOptimize(colvane::DLM_sget(r, out, mid, tab, k));
+            benchmark::ClobberMemory();
+        });
+        add(kit + "sget all fields", [fields, k](const char *r) {
+            for (int n = 1; n <= fields; ++n)
+                benchmark::DoNotOptimize(colvane::DLM_sget(r, out, n, tab, k));
+            benchmark::ClobberMemory();
+        });
+        add(kit + "iget field 1", [k](const char *r) {
+            int v;
+            benchmark::DoNotOptimize(colvane::DLM_iget(r, &v, 1, tab, k));
+            benchmark::DoNotOptimize(v);
+        });
+        add(kit + "dget field 1", [k](const char *r) {
+            double v;
+            benchmark::DoNotOptimize(colvane::DLM_dget(r, &v, 1, tab, k));
+            benchmark::DoNotOptimize(v);
+        });
+    }
+}
+
+// Figures of a kit that gives other answers than the reference measure the
+// wrong work: every timed call is checked once on every record before the run.
+int disagreements(const std::vector<Shape> &all) {
+    using colvane::tab;
+    static char got[1 << 16], want[1 << 16];
+    int bad = 0;
+    auto differ = [&](const Shape &s, std::size_t i, colvane::Kit k, const char *what) {
+        std::fprintf(stderr, "%s kit disagrees with the reference: %s, record %zu, %s\n",
+                     kit_name(k).c_str(), s.name.c_str(), i, what);
+        ++bad;
+    };
+    for (const Shape &s : all)
+        for (std::size_t i = 0; i < s.recs.size(); ++i) {
+            const char *r = s.recs[i].c_str();
+            for (colvane::Kit k : kits_here()) {
+                if (colvane::DLM_count(r, tab, k) != oracle::DLM_count(r, tab))
+                    differ(s, i, k, "count");
+                for (int n = 1; n <= s.fields; ++n)
+                    if (colvane::DLM_sget(r, got, n, tab, k) != oracle::DLM_sget(r, want, n, tab) ||
+                        std::strcmp(got, want) != 0)
+                        differ(s, i, k, ("sget field " + std::to_string(n)).c_str());
+                int gi = 0, wi = 0;
+                if (colvane::DLM_iget(r, &gi, 1, tab, k) != oracle::DLM_iget(r, &wi, 1, tab) ||
+                    gi != wi)
+                    differ(s, i, k, "iget field 1");
+                double gd = 0, wd = 0;
+                if (colvane::DLM_dget(r, &gd, 1, tab, k) != oracle::DLM_dget(r, &wd, 1, tab) ||
+                    std::memcmp(&gd, &wd, sizeof gd) != 0)
+                    differ(s, i, k, "dget field 1");
+            }
+        }
+    return bad;
 }
 
 // Keeps the time per iteration of every benchmark beside the usual console
@@ -197,6 +271,122 @@ class Collector : public benchmark::ConsoleReporter {
     }
 };
 
+// A row of a kit's block: the kit's measure (num) over a figure of the shape
+// (den); kit_num / kit_den say which of the two is the kit's own.
+struct Row {
+    const char *what, *num, *den;
+    bool kit_num, kit_den;
+};
+const Row rows[] = {
+    {"count / strlen", "count", "strlen", true, false},
+    {"sget middle / strlen", "sget middle", "strlen", true, false},
+    {"sget every field / libcsv", "sget all fields", "libcsv all fields", true, false},
+    {"reference / iget field 1", "reference iget field 1", "iget field 1", false, true},
+    {"reference / dget field 1", "reference dget field 1", "dget field 1", false, true},
+    {"reference / count", "reference count", "count", false, true},
+    {"reference / sget middle", "reference sget middle", "sget middle", false, true},
+};
+
+// A target: the ratio of rows[row] on shape number shape, at most or at least
+// limit for the best kit. The AVX2 kit's time for the same measure stays within
+// avx2_slack times the best kit's.
+struct Target {
+    std::size_t row, shape;
+    double limit;
+    bool at_most;
+};
+constexpr std::size_t lines_shape = 0, quoted_shape = 3, reals_shape = 4;
+const Target targets[] = {
+    {0, lines_shape, 1.5, true}, {1, lines_shape, 2, true},   {2, lines_shape, 0.5, true},
+    {1, quoted_shape, 3, true},  {3, lines_shape, 20, false}, {3, reals_shape, 20, false},
+    {4, lines_shape, 20, false}, {4, reals_shape, 20, false},
+};
+constexpr double avx2_slack = 1.5;
+
+struct Table {
+    const std::vector<Shape> &all;
+    const Collector &c;
+
+    const double *figure(const Shape &s, colvane::Kit k, const char *what, bool kits) const {
+        return c.ns(s.name + "/" + (kits ? kit_prefix(k) : "") + what);
+    }
+    // The ratio of row r for kit k on shape s, or nothing when a figure is missing.
+    bool ratio(const Row &r, const Shape &s, colvane::Kit k, double *out) const {
+        const double *a = figure(s, k, r.num, r.kit_num), *b = figure(s, k, r.den, r.kit_den);
+        if (!a || !b || *b <= 0) return false;
+        *out = *a / *b;
+        return true;
+    }
+    // The kit's own time of row r on shape s.
+    const double *kit_time(const Row &r, const Shape &s, colvane::Kit k) const {
+        return r.kit_num ? figure(s, k, r.num, true) : figure(s, k, r.den, true);
+    }
+};
+
+// Prints the block of kit k with the verdicts its role asks for (the best kit:
+// the targets; the AVX2 kit when it is not the best: its time beside the best
+// kit's) and returns the number of missed targets. A target whose figures were
+// not run (--benchmark_filter) is not judged.
+int print_block(const Table &t, colvane::Kit k) {
+    const colvane::Kit best = colvane::kit_best();
+    const bool is_best = k == best, is_avx2 = k == colvane::Kit::avx2;
+    std::string head = kit_name(k) + " kit";
+    if (is_best)
+        head += " (best here: targets)";
+    else if (is_avx2)
+        head += " (<= 1.5 x best)";
+    if (!colvane::kit_runs(k)) {
+        std::printf("\n%s: (not run)\n", head.c_str());
+        return 0;
+    }
+    std::printf("\n%-30s", head.c_str());
+    for (const Shape &s : t.all) std::printf(" %12s", s.column.c_str());
+    std::printf("  target\n");
+    int missed = 0;
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+        std::printf("%-30s", rows[r].what);
+        for (const Shape &s : t.all) {
+            double v;
+            if (t.ratio(rows[r], s, k, &v))
+                std::printf(" %12.2f", v);
+            else
+                std::printf(" %12s", "(not run)");
+        }
+        std::string verdicts;
+        for (const Target &g : targets) {
+            if (g.row != r || !(is_best || is_avx2)) continue;
+            const Shape &s = t.all[g.shape];
+            char buf[96];
+            if (is_best) {
+                double v;
+                if (t.ratio(rows[r], s, k, &v)) {
+                    const bool ok = g.at_most ? v <= g.limit : v >= g.limit;
+                    std::snprintf(buf, sizeof buf, "%s %s %g: %s", s.column.c_str(),
+                                  g.at_most ? "<=" : ">=", g.limit, ok ? "PASS" : "FAIL");
+                    missed += !ok;
+                } else {
+                    std::snprintf(buf, sizeof buf, "%s: (not run)", s.column.c_str());
+                }
+            } else {
+                const double *mine = t.kit_time(rows[r], s, k), *top = t.kit_time(rows[r], s, best);
+                if (mine && top && *top > 0) {
+                    const bool ok = *mine <= avx2_slack * *top;
+                    std::snprintf(buf, sizeof buf, "%s %.2f x best: %s", s.column.c_str(),
+                                  *mine / *top, ok ? "PASS" : "FAIL");
+                    missed += !ok;
+                } else {
+                    std::snprintf(buf, sizeof buf, "%s: (not run)", s.column.c_str());
+                }
+            }
+            verdicts += (verdicts.empty() ? "" : "; ") + std::string(buf);
+        }
+        std::printf("  %s\n", verdicts.empty() ? "-" : verdicts.c_str());
+    }
+    if (is_best && is_avx2)
+        std::printf("(the AVX2 kit is the best kit here, so it is within 1.5 x of it)\n");
+    return missed;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -211,53 +401,22 @@ int main(int argc, char **argv) {
     int nargs = int(args.size());
     benchmark::Initialize(&nargs, args.data());
     std::vector<Shape> all = shapes();
+    int wrong = disagreements(all);
     for (const Shape &s : all) register_shape(s);
     Collector c;
     benchmark::RunSpecifiedBenchmarks(&c);
     benchmark::Shutdown();
 
-    struct Target {
-        const char *what, *num, *den;
-        double limit;
-        bool at_most; // ratio <= limit; otherwise ratio >= limit
-    };
-    const Target targets[] = {
-        {"TAB_count / strlen", "TAB_count", "strlen", 3, true},
-        {"TAB_sget middle / strlen", "TAB_sget middle", "strlen", 3, true},
-        {"20 x TAB_sget / libcsv", "TAB_sget all fields", "libcsv all fields", 0.5, true},
-        {"reference / TAB_iget field 1", "reference iget field 1", "TAB_iget field 1", 20, false},
-        {"reference / TAB_dget field 1", "reference dget field 1", "TAB_dget field 1", 20, false},
-        {"reference / TAB_count", "reference count", "TAB_count", 0, false},
-        {"reference / TAB_sget middle", "reference sget middle", "TAB_sget middle", 0, false},
-    };
-    bool missed = false;
-    std::printf("\n%-30s", "ratio");
-    for (const Shape &s : all) std::printf(" %22s", s.name.c_str());
-    std::printf("  target\n");
-    for (const Target &t : targets) {
-        std::printf("%-30s", t.what);
-        std::string verdict = "-";
-        for (std::size_t k = 0; k < all.size(); ++k) {
-            const double *a = c.ns(all[k].name + "/" + t.num), *b = c.ns(all[k].name + "/" + t.den);
-            if (!a || !b || *b <= 0) {
-                std::printf(" %22s", "(not run)");
-                continue;
-            }
-            double r = *a / *b;
-            std::printf(" %22.2f", r);
-            if (k == 0 && t.limit > 0) { // the targets hold for the data-file lines
-                bool ok = t.at_most ? r <= t.limit : r >= t.limit;
-                missed |= !ok;
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%s %g: %s", t.at_most ? "<=" : ">=", t.limit,
-                              ok ? "PASS" : "FAIL");
-                verdict = buf;
-            }
-        }
-        std::printf("  %s\n", verdict.c_str());
-    }
+    std::printf("\nRatios of times per call on the same records, tab-separated; the targets "
+                "hold for the best kit (%s)\n",
+                kit_name(colvane::kit_best()).c_str());
+    const Table t{all, c};
+    int missed = 0;
+    for (colvane::Kit k : all_kits) missed += print_block(t, k);
     std::printf("\nrecord sizes:");
     for (const Shape &s : all) std::printf(" %s %zu bytes;", s.name.c_str(), s.recs[0].size());
+    std::printf("\n%d target(s) missed", missed);
+    if (wrong) std::printf("; %d answer(s) differ from the reference", wrong);
     std::printf("\n");
-    return assert_targets && missed ? 1 : 0;
+    return assert_targets && (missed || wrong) ? 1 : 0;
 }
