@@ -1,6 +1,7 @@
 // The library against the straightforward reference on arbitrary records.
 // Input: 16 bytes of field number, position, length and decimals (32-bit, the
 // machine's byte order), then the record; a NUL in it ends the record there.
+#include "kits.h"
 #include "oracle/differ.h"
 #include "oracle/oracle.h"
 
@@ -13,8 +14,11 @@
 
 namespace {
 
+// On every block kit that this processor runs.
 void expect_same(const std::string &rec, const oracle::Query &q) {
-    std::string d = oracle::differences(rec.c_str(), q);
+    std::string d;
+    for (colvane::Kit k : kits_here())
+        if (d.empty()) d = oracle::differences(rec.c_str(), q, k);
     if (d.empty()) return;
     std::fprintf(stderr, "%s (n=%d pos=%d len=%d decimals=%d)\n", d.c_str(), q.n, q.pos, q.len,
                  q.decimals);

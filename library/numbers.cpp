@@ -358,11 +358,20 @@ double num_real(const char *text) {
 namespace {
 
 // num_check and num_int of the bytes p..end - 1 in one pass, where they stand:
-// the commas are skipped rather than removed.
+// the commas are skipped rather than removed. The usual integer, an optional
+// sign and digits, takes the short loop; anything else the general one.
 int plain_int(const char *p, const char *end, std::int32_t *out) {
+    const char *d = p + (p < end && (*p == '-' || *p == '+'));
+    std::uint32_t v = 0;
+    const char *q = d;
+    for (; q < end && is_digit(*q); ++q) v = v * 10u + static_cast<std::uint32_t>(*q - '0');
+    if (q == end && q > d) {
+        *out = static_cast<std::int32_t>(*p == '-' ? 0u - v : v);
+        return ST_OK;
+    }
     enum { lead, digits, done } at = lead;
     bool any = false, neg = false;
-    std::uint32_t v = 0;
+    v = 0;
     for (; p < end; ++p) {
         const Class k = byte_class(*p);
         if (k == thousands) continue;
@@ -386,6 +395,20 @@ int plain_int(const char *p, const char *end, std::int32_t *out) {
     if (!any) return ST_NODATA;
     *out = static_cast<std::int32_t>(neg ? 0u - v : v);
     return ST_OK;
+}
+
+// num_check and num_real of the bytes p..end - 1, which end at a separator or a
+// line end, when they hold no comma: then the conversion reads them where they
+// stand. The byte after them is a tab, comma, CR, LF or NUL, none of which can
+// continue a number, and where the bytes are all blanks the conversion is not
+// run (it would skip the tab). Returns false when the text holds a comma.
+bool plain_real(const char *p, const char *end, double *out, int *st) {
+    unsigned seen = 0; // bit c set: a byte of class c was seen
+    for (const char *q = p; q < end; ++q) seen |= 1u << byte_class(*q);
+    if (seen & 1u << thousands) return false;
+    *st = p == end ? ST_NODATA : seen & 1u << bad ? ST_NOTNUM : ST_OK;
+    if (*st == ST_OK) *out = seen == 1u << blank ? 0.0 : num_real(p);
+    return true;
 }
 
 // num_check of the bytes p..end - 1 into dst, which receives them without their
@@ -429,12 +452,16 @@ int span_int(const char *src, const Span &s, std::int32_t *out, Kit k) {
 }
 
 int span_real(const char *src, const Span &s, double *out, Kit k) {
-    // The usual number, short and plain, is vetted into a small buffer.
-    if (s.plain && s.last - s.first < 64) {
-        char text[65];
-        const int st = plain_text(src + s.first, src + s.last + 1, text);
-        if (st == ST_OK) *out = num_real(text);
-        return st;
+    if (s.plain) {
+        int st;
+        if (plain_real(src + s.first, src + s.last + 1, out, &st)) return st;
+        // The usual number with thousands commas is vetted into a small buffer.
+        if (s.last - s.first < 64) {
+            char text[65];
+            st = plain_text(src + s.first, src + s.last + 1, text);
+            if (st == ST_OK) *out = num_real(text);
+            return st;
+        }
     }
     return copied_number(src, s, out, k, num_real);
 }

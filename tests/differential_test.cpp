@@ -1,4 +1,5 @@
 // The library against the straightforward reference, on many generated records.
+#include "kits.h"
 #include "oracle/differ.h"
 #include "oracle/oracle.h"
 #include "oracle/records.h"
@@ -8,15 +9,19 @@
 
 namespace {
 
+// The records take turns on the block kits that this processor runs, so that
+// each kit meets every shape of record.
 TEST(Differential, EveryExportAgreesWithTheReference) {
     oracle::RecordMaker make(20240611);
+    const std::vector<colvane::Kit> kits = kits_here();
     for (int i = 0; i < 20000; ++i) {
+        const colvane::Kit k = kits[std::size_t(i) % kits.size()];
         std::string rec = make.record();
         int count = int(oracle::DLM_count(rec.c_str(), i % 2 ? ',' : '\t'));
         for (const oracle::Query &q : make.queries(rec.size(), count)) {
-            std::string d = oracle::differences(rec.c_str(), q);
-            ASSERT_EQ(d, "") << shown(rec) << " n=" << q.n << " pos=" << q.pos << " len=" << q.len
-                             << " decimals=" << q.decimals;
+            std::string d = oracle::differences(rec.c_str(), q, k);
+            ASSERT_EQ(d, "") << kit_name(k) << " " << shown(rec) << " n=" << q.n << " pos=" << q.pos
+                             << " len=" << q.len << " decimals=" << q.decimals;
         }
     }
 }

@@ -182,14 +182,11 @@ std::string number_differences(const char *text) {
     return {};
 }
 
-std::string differences(const char *rec, const Query &q) {
+std::string differences(const char *rec, const Query &q, colvane::Kit k) {
     std::size_t len = std::strlen(rec);
-    std::string d;
-    for (colvane::Kit k : kits_here()) {
-        if (d.empty()) d = delimited(rec, len, q.n, comma, k);
-        if (d.empty()) d = delimited(rec, len, q.n, tab, k);
-        if (d.empty()) d = fixed(rec, len, q, k);
-    }
+    std::string d = delimited(rec, len, q.n, comma, k);
+    if (d.empty()) d = delimited(rec, len, q.n, tab, k);
+    if (d.empty()) d = fixed(rec, len, q, k);
     if (d.empty()) d = number_differences(rec);
     return d;
 }

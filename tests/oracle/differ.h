@@ -2,6 +2,8 @@
 // on the same arguments and describes the first result that differs.
 #pragma once
 
+#include "internal.h"
+
 #include <string>
 
 namespace oracle {
@@ -12,9 +14,10 @@ struct Query {
     int n, pos, len, decimals;
 };
 
-// Empty when the library and the reference agree on rec (NUL-terminated) for
-// q, byte for byte and bit for bit; otherwise names the routine that differs.
-std::string differences(const char *rec, const Query &q);
+// Empty when the library on block kit k and the reference agree on rec
+// (NUL-terminated) for q, byte for byte and bit for bit; otherwise names the
+// routine that differs. On the best kit the exports are compared too.
+std::string differences(const char *rec, const Query &q, colvane::Kit k = colvane::kit_best());
 
 // Empty when the conversions agree on text.
 std::string number_differences(const char *text);
