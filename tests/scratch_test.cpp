@@ -19,8 +19,9 @@ const std::string long_quoted = "\"" + std::string(long_field - 2, '1') + "\",3.
 
 // One numeric export, its output set to 9 first and read back as a double:
 // the field numbered at of a delimited record, or the fixed field at position
-// at of length len (the reals with the template's number of decimals).
-template <typename T, int (*get)(const char *, T *, int)>
+// at of length len (the reals with the template's number of decimals). The
+// exports are template arguments as they are, whatever their calling convention.
+template <typename T, auto get>
 int field(const char *rec, int at, int, double &got) {
     T v = 9;
     int st = get(rec, &v, at);
@@ -28,7 +29,7 @@ int field(const char *rec, int at, int, double &got) {
     return st;
 }
 
-template <int (*get)(const char *, int *, int, int)>
+template <auto get>
 int fixed(const char *rec, int at, int len, double &got) {
     int v = 9;
     int st = get(rec, &v, at, len);
@@ -36,7 +37,7 @@ int fixed(const char *rec, int at, int len, double &got) {
     return st;
 }
 
-template <typename T, int (*get)(const char *, T *, int, int, int), int decimals>
+template <typename T, auto get, int decimals>
 int fixed(const char *rec, int at, int len, double &got) {
     T v = 9;
     int st = get(rec, &v, at, len, decimals);
