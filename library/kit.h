@@ -61,6 +61,14 @@ struct Block {
 // Like the other routines of the SIMD kits, they are inline rather than always
 // inline: each kit's entries in scanner.cpp are compiled for its instructions
 // and flattened, which inlines them there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define COLVANE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define COLVANE_SANITIZED 1
+#endif
+#endif
+
 #if defined(COLVANE_SANITIZED)
 #define COLVANE_BLOCK_LOAD __attribute__((noinline, no_sanitize("address", "thread")))
 #else
