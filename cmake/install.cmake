@@ -26,7 +26,7 @@ endif()
 if(WIN32)
   # The DLL's exports with their numbers, and the import library that binds by
   # number, for callers that do.
-  install(FILES library/colvane.def DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+  install(FILES ${PROJECT_BINARY_DIR}/library/colvane.def DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
   if(TARGET Colvane::ByNumber)
     install(FILES ${PROJECT_BINARY_DIR}/library/Colvane-by-number.lib
       DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)

@@ -2,32 +2,28 @@
 # names and their export numbers, carries a version resource and needs nothing
 # but KERNEL32.dll and the C runtime DLL.
 
-# Two module-definition files, written from exports.txt: Colvane.def links the
-# DLL; Colvane-by-number.def makes the import library for callers that bind by
-# export number (NONAME: the import names the number, not the function). In
+# Two more module-definition files, written from the list of exports that
+# CMakeLists.txt read from exports.txt: Colvane-link.def links the DLL with
+# MinGW; Colvane-by-number.def makes the import library for callers that bind
+# by export number (NONAME: the import names the number, not the function). In
 # 32-bit objects a stdcall function is named name@bytes; the DLL exports it as
 # name (--kill-at), while its import libraries keep name@bytes for the callers'
 # objects.
-file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt colvane_exports REGEX "^[0-9]")
-set(colvane_def "LIBRARY Colvane\nEXPORTS\n")
+set(colvane_link_def "LIBRARY Colvane\nEXPORTS\n")
 set(colvane_by_number_def "LIBRARY Colvane.dll\nEXPORTS\n")
-foreach(line IN LISTS colvane_exports)
-  if(NOT line MATCHES "^([0-9]+) ([A-Za-z_]+) ([0-9]+)$")
-    message(FATAL_ERROR "exports.txt: bad line '${line}'")
-  endif()
-  set(number ${CMAKE_MATCH_1})
-  set(name ${CMAKE_MATCH_2})
+foreach(export IN LISTS colvane_exports)
+  string(REGEX MATCH "^([A-Za-z_]+)@([0-9]+):([0-9]+)$" _ "${export}")
+  set(name ${CMAKE_MATCH_1})
+  set(number ${CMAKE_MATCH_2})
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(internal ${name}@${CMAKE_MATCH_3})
   else()
     set(internal ${name})
   endif()
-  string(APPEND colvane_def "    ${internal} @${number}\n")
+  string(APPEND colvane_link_def "    ${internal} @${number}\n")
   string(APPEND colvane_by_number_def "    ${internal} @${number} NONAME\n")
 endforeach()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt)
-file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Colvane.def CONTENT "${colvane_def}")
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Colvane-link.def CONTENT "${colvane_link_def}")
 file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Colvane-by-number.def
      CONTENT "${colvane_by_number_def}")
 
@@ -38,13 +34,13 @@ configure_file(colvane.rc.in ${CMAKE_CURRENT_BINARY_DIR}/colvane.rc @ONLY)
 set_target_properties(Colvane PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
 target_sources(Colvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/colvane.rc)
 if(NOT MINGW)
-  # Microsoft's linker binds each plain name of the checked .def to its
-  # decorated stdcall symbol itself.
-  target_sources(Colvane PRIVATE colvane.def)
+  # Microsoft's linker binds each plain name of colvane.def to its decorated
+  # stdcall symbol itself.
+  target_sources(Colvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/colvane.def)
   return()
 endif()
 
-target_sources(Colvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Colvane.def)
+target_sources(Colvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Colvane-link.def)
 # libgcc, libstdc++ and winpthread go inside the DLL.
 target_link_options(Colvane PRIVATE -static)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -57,7 +53,7 @@ endif()
 # ld's import library would name the 32-bit functions without their @bytes,
 # which the objects of stdcall callers ask for; dlltool writes it in its place.
 add_custom_command(TARGET Colvane POST_BUILD
-  COMMAND ${CMAKE_DLLTOOL} --kill-at --input-def ${CMAKE_CURRENT_BINARY_DIR}/Colvane.def
+  COMMAND ${CMAKE_DLLTOOL} --kill-at --input-def ${CMAKE_CURRENT_BINARY_DIR}/Colvane-link.def
           --dllname Colvane.dll --output-lib $<TARGET_LINKER_FILE:Colvane>
   VERBATIM)
 

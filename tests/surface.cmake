@@ -1,9 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
 
-# Checks the library's surface against the one list of exports (exports.txt):
-# the ELF version script, the Windows .def, the order of the header's
-# prototypes and, when LIBRARY is given, the built shared library's dynamic
-# symbols and the libraries it needs.
+# Checks the library's surface against the one list of exports (exports.txt),
+# from which the build writes the ELF version script and the Windows .def: the
+# list's numbering, the order of the header's prototypes and, when LIBRARY is
+# given, the built shared library's dynamic symbols, their version and the
+# libraries it needs. (On Windows tests/windows/pe.cmake checks the DLL.)
 #   cmake -DSOURCE=<project dir> [-DLIBRARY=<libColvane.so> -DREADELF=<readelf>]
 #         [-DSANITIZED=ON] -P surface.cmake
 # A sanitized build may also need the sanitizer runtimes.
@@ -20,7 +21,6 @@ endfunction()
 
 file(STRINGS "${SOURCE}/library/exports.txt" lines REGEX "^[0-9]")
 set(names "")
-set(numbered "")
 set(expected 1)
 foreach(line IN LISTS lines)
   if(NOT line MATCHES "^([0-9]+) ([A-Za-z_]+) ([0-9]+)$")
@@ -31,32 +31,11 @@ foreach(line IN LISTS lines)
   endif()
   math(EXPR expected "${expected} + 1")
   list(APPEND names "${CMAKE_MATCH_2}")
-  list(APPEND numbered "${CMAKE_MATCH_2}@${CMAKE_MATCH_1}")
 endforeach()
 list(LENGTH names count)
 if(NOT count EQUAL 21)
   fail("exports.txt lists ${count} exports, not 21")
 endif()
-
-# Version script: the global names, in order, then local: *.
-file(READ "${SOURCE}/library/colvane.map" map)
-if(NOT map MATCHES "global:(.*)local:[ \t\r\n]*\\*;")
-  fail("colvane.map: no global section followed by local: *;")
-endif()
-string(REPLACE ";" " " body "${CMAKE_MATCH_1}")
-string(REGEX MATCHALL "[A-Za-z_]+" globals "${body}")
-expect_same("colvane.map" "${names}" "${globals}")
-
-# Module-definition file: NAME @N for each export.
-file(STRINGS "${SOURCE}/library/colvane.def" deflines REGEX "@")
-set(defs "")
-foreach(line IN LISTS deflines)
-  if(NOT line MATCHES "^[ \t]*([A-Za-z_]+)[ \t]+@([0-9]+)[ \t]*$")
-    fail("colvane.def: bad line '${line}'")
-  endif()
-  list(APPEND defs "${CMAKE_MATCH_1}@${CMAKE_MATCH_2}")
-endforeach()
-expect_same("colvane.def" "${numbered}" "${defs}")
 
 # Header: the prototypes stand in export-number order.
 file(READ "${SOURCE}/include/colvane.h" header)
@@ -77,13 +56,18 @@ string(REPLACE "\n" ";" symlines "${syms}")
 set(defined "")
 foreach(line IN LISTS symlines)
   # Num: Value Size Type Bind Vis Ndx Name
-  if(line MATCHES "^ *[0-9]+: +[0-9a-f]+ +[0-9]+ +([A-Z]+) +([A-Z]+) +[A-Z]+ +([A-Z0-9]+) +([^ @]+)")
+  if(line MATCHES "^ *[0-9]+: +[0-9a-f]+ +[0-9]+ +([A-Z]+) +([A-Z]+) +[A-Z]+ +([A-Z0-9]+) +([^ @]+)(@*[^ ]*)")
     set(type "${CMAKE_MATCH_1}")
     set(bind "${CMAKE_MATCH_2}")
     set(ndx "${CMAKE_MATCH_3}")
     set(name "${CMAKE_MATCH_4}")
+    set(version "${CMAKE_MATCH_5}")
     if(NOT ndx STREQUAL "UND" AND NOT bind STREQUAL "LOCAL" AND NOT ndx STREQUAL "ABS")
       list(APPEND defined "${name}")
+      # The version script gives every export the default version COLVANE_1.
+      if(NOT version STREQUAL "@@COLVANE_1")
+        fail("${LIBRARY}: ${name} has the version '${version}', not @@COLVANE_1")
+      endif()
     endif()
   endif()
 endforeach()

@@ -1,13 +1,17 @@
 // The straightforward routines the library started from, kept as the reference
 // that the fast routines are compared with. Every query rescans the record: a
 // full count, and each separator search counts again before it searches. The
-// scratch buffer is taken from the heap on every call.
+// scratch buffer is taken from the heap on every call. Reals are converted by
+// the standard library (std::from_chars), independently of the library's own
+// converter.
 #include "oracle.h"
 
-#include <bit>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <system_error>
 
 namespace oracle {
 
@@ -153,173 +157,42 @@ const char *skip_space(const char *s) {
     return s;
 }
 
-// Decimal to double by exact decimal arithmetic: the digits are shifted by
-// powers of two until the value lies in [1/2, 1), then 53 bits are taken and
-// rounded to nearest, ties to even. Integer operations only, so the result is
-// the same on every platform and in every rounding mode. 800 digits are enough
-// to decide any rounding; a digit dropped past them is remembered as `sticky`.
-struct Decimal {
-    static constexpr int cap = 800;
-    unsigned char d[cap]; // digit values, most significant first, no leading zeros
-    int nd = 0;           // digits held
-    long long dp = 0;     // the value is 0.d[0]d[1]... times 10^dp
-    bool sticky = false;  // a non-zero digit was dropped after d[nd - 1]
-};
-
-void trim(Decimal &a) {
-    while (a.nd > 0 && a.d[a.nd - 1] == 0) --a.nd;
-    if (a.nd == 0) a.dp = 0;
-}
-
-// Parses digits, an optional full stop and an optional exponent. Returns false
-// when there is no digit.
-bool read_decimal(const char *s, Decimal &a) {
-    bool dot = false, digits = false;
-    for (;; ++s) {
-        if (*s == '.' && !dot) {
+// The end of the longest decimal constant at s: digits with an optional full
+// stop among them (at least one digit in all), then an exponent when e or E,
+// an optional sign and at least one digit follow. s itself when there is none.
+// `lead` is the power of ten of the first non-zero digit, so that a value out
+// of range can be told too large from too small.
+const char *decimal_end(const char *s, long long &lead) {
+    const char *p = s;
+    bool dot = false;
+    long long whole = 0, count = 0, first = -1; // digits before the stop, all, first non-zero
+    for (;; ++p) {
+        if (*p == '.' && !dot) {
             dot = true;
-        } else if (is_digit(*s)) {
-            digits = true;
-            unsigned char v = static_cast<unsigned char>(*s - '0');
-            if (a.nd == 0 && v == 0) {
-                if (dot) --a.dp;
-                continue;
-            }
-            if (!dot) ++a.dp;
-            if (a.nd < Decimal::cap)
-                a.d[a.nd++] = v;
-            else if (v != 0)
-                a.sticky = true;
+        } else if (is_digit(*p)) {
+            if (first < 0 && *p != '0') first = count;
+            ++count;
+            if (!dot) ++whole;
         } else {
             break;
         }
     }
-    if (!digits) return false;
-    if (*s == 'e' || *s == 'E') {
-        const char *e = s + 1;
+    if (count == 0) return s;
+    lead = first < 0 ? 0 : whole - 1 - first;
+    if (*p == 'e' || *p == 'E') {
+        const char *e = p + 1;
         bool neg = *e == '-';
         if (*e == '-' || *e == '+') ++e;
         long long exp = 0;
+        const char *digits_at = e;
         for (; is_digit(*e); ++e)
-            if (exp < 100'000) exp = exp * 10 + (*e - '0');
-        if (e > s + 1 && is_digit(e[-1])) a.dp += neg ? -exp : exp;
-    }
-    trim(a);
-    return true;
-}
-
-constexpr int max_shift = 60; // so that a digit shifted left still fits in 64 bits
-
-// a = a * 2^k, 0 < k <= max_shift.
-void shift_left(Decimal &a, int k) {
-    unsigned char out[Decimal::cap + 20];
-    int w = Decimal::cap + 20;
-    std::uint64_t n = 0;
-    for (int r = a.nd - 1; r >= 0; --r) {
-        n += static_cast<std::uint64_t>(a.d[r]) << k;
-        out[--w] = static_cast<unsigned char>(n % 10);
-        n /= 10;
-    }
-    for (; n > 0; n /= 10) out[--w] = static_cast<unsigned char>(n % 10);
-    int total = Decimal::cap + 20 - w;
-    a.dp += total - a.nd;
-    a.nd = total < Decimal::cap ? total : Decimal::cap;
-    for (int i = a.nd; i < total; ++i)
-        if (out[w + i] != 0) a.sticky = true;
-    std::memcpy(a.d, out + w, static_cast<std::size_t>(a.nd));
-    trim(a);
-}
-
-// a = a / 2^k, 0 < k <= max_shift.
-void shift_right(Decimal &a, int k) {
-    if (a.nd == 0) return;
-    int r = 0, w = 0;
-    std::uint64_t n = 0;
-    for (; (n >> k) == 0; ++r) {
-        if (r >= a.nd) {
-            while ((n >> k) == 0) {
-                n *= 10;
-                ++r;
-            }
-            break;
+            if (exp < 1'000'000) exp = exp * 10 + (*e - '0');
+        if (e > digits_at) {
+            lead += neg ? -exp : exp;
+            p = e;
         }
-        n = n * 10 + a.d[r];
     }
-    a.dp -= r - 1;
-    const std::uint64_t mask = (std::uint64_t{1} << k) - 1;
-    for (; r < a.nd; ++r) {
-        a.d[w++] = static_cast<unsigned char>(n >> k);
-        n = (n & mask) * 10 + a.d[r];
-    }
-    for (; n > 0; n = (n & mask) * 10) {
-        if (w < Decimal::cap)
-            a.d[w++] = static_cast<unsigned char>(n >> k);
-        else if ((n >> k) != 0)
-            a.sticky = true;
-    }
-    a.nd = w;
-    trim(a);
-}
-
-void shift(Decimal &a, int k) {
-    for (; k > max_shift; k -= max_shift) shift_left(a, max_shift);
-    for (; k < -max_shift; k += max_shift) shift_right(a, max_shift);
-    if (k > 0) shift_left(a, k);
-    if (k < 0) shift_right(a, -k);
-}
-
-// The integer part of a, rounded to nearest with ties to even.
-std::uint64_t rounded_integer(const Decimal &a) {
-    std::uint64_t n = 0;
-    int i = 0;
-    for (; i < a.dp && i < a.nd; ++i) n = n * 10 + a.d[i];
-    for (; i < a.dp; ++i) n *= 10;
-    int cut = static_cast<int>(a.dp);
-    if (cut >= 0 && cut < a.nd) {
-        bool half = a.d[cut] == 5 && cut + 1 == a.nd && !a.sticky;
-        if (half ? (cut > 0 && a.d[cut - 1] % 2 != 0) : a.d[cut] >= 5) ++n;
-    }
-    return n;
-}
-
-// Decimal digits that the shifts by 2^n below move across, for n = 0, 1, ...
-constexpr int shift_for_digits[] = {1, 3, 6, 9, 13, 16, 19, 23, 26};
-
-double decimal_to_double(Decimal &a) {
-    constexpr int mant_bits = 52, bias = -1023;
-    constexpr std::uint64_t inf_bits = 0x7FFull << mant_bits;
-    if (a.nd == 0) return 0.0;
-    if (a.dp > 310) return std::bit_cast<double>(inf_bits);
-    if (a.dp < -330) return 0.0;
-    constexpr int steps = sizeof shift_for_digits / sizeof shift_for_digits[0];
-    int exp = 0;
-    while (a.dp > 0) {
-        int n = a.dp >= steps ? 27 : shift_for_digits[static_cast<int>(a.dp)];
-        shift(a, -n);
-        exp += n;
-    }
-    while (a.dp < 0 || (a.dp == 0 && a.d[0] < 5)) {
-        int n = -a.dp >= steps ? 27 : shift_for_digits[static_cast<int>(-a.dp)];
-        shift(a, n);
-        exp -= n;
-    }
-    --exp; // the value is now in [1/2, 1): as a binary fraction, in [1, 2) times 2^exp
-    if (exp < bias + 1) {
-        int n = bias + 1 - exp;
-        shift(a, -n);
-        exp += n;
-    }
-    if (exp - bias >= 0x7FF) return std::bit_cast<double>(inf_bits);
-    shift(a, mant_bits + 1);
-    std::uint64_t mant = rounded_integer(a);
-    if (mant == std::uint64_t{2} << mant_bits) {
-        mant >>= 1;
-        if (++exp - bias >= 0x7FF) return std::bit_cast<double>(inf_bits);
-    }
-    if ((mant & (std::uint64_t{1} << mant_bits)) == 0) exp = bias; // subnormal
-    std::uint64_t bits = (mant & ((std::uint64_t{1} << mant_bits) - 1)) |
-                         (static_cast<std::uint64_t>(exp - bias) & 0x7FF) << mant_bits;
-    return std::bit_cast<double>(bits);
+    return p;
 }
 
 } // namespace
@@ -351,15 +224,23 @@ std::int32_t num_int(const char *text) {
     return static_cast<std::int32_t>(neg ? 0u - v : v);
 }
 
-// The longest leading decimal constant, correctly rounded; beyond the double
-// range gives infinity, below it zero, each with the sign of the text.
+// The longest leading decimal constant, correctly rounded by the standard
+// library; beyond the double range gives infinity, below it zero, each with
+// the sign of the text. Text without a constant gives 0.
 double num_real(const char *text) {
     const char *s = skip_space(text);
     bool neg = *s == '-';
     if (*s == '-' || *s == '+') ++s;
-    Decimal a;
-    if (!read_decimal(s, a)) return 0.0;
-    double v = decimal_to_double(a);
+    long long lead = 0;
+    const char *end = decimal_end(s, lead);
+    if (end == s) return 0.0;
+    double v = 0.0;
+    auto [ptr, ec] = std::from_chars(s, end, v, std::chars_format::general);
+    if (ptr != end) std::abort(); // the constant was not read whole
+    if (ec == std::errc::result_out_of_range)
+        v = lead >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (ec != std::errc())
+        std::abort();
     return neg ? -v : v;
 }
 
