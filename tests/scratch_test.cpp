@@ -12,7 +12,8 @@ namespace {
 
 // A numeric field is copied before it is converted; field 1 here is too long
 // for any stack buffer, so the copy needs the heap. An integer field without
-// quotes is read where it stands, so the integer exports get it quoted.
+// quotes, and a real without quotes or commas, is read where it stands, so the
+// delimited exports get it quoted.
 constexpr int long_field = 1 << 16;
 const std::string long_record = std::string(long_field, '1') + ",3.5,7\t8";
 const std::string long_quoted = "\"" + std::string(long_field - 2, '1') + "\",3.5,7\t8";
@@ -71,10 +72,10 @@ TEST(Scratch, NoMemoryGivesItsStatusAndZeroOutputs) {
         {"TAB_iget", quoted, field<int, TAB_iget>, 1, 0, ST_NOMEM, 0},
         {"CSV_lget", quoted, field<int, CSV_lget>, 1, 0, ST_NOMEM, 0},
         {"TAB_lget", quoted, field<int, TAB_lget>, 1, 0, ST_NOMEM, 0},
-        {"CSV_fget", rec, field<float, CSV_fget>, 1, 0, ST_NOMEM, 0},
-        {"TAB_fget", rec, field<float, TAB_fget>, 1, 0, ST_NOMEM, 0},
-        {"CSV_dget", rec, field<double, CSV_dget>, 1, 0, ST_NOMEM, 0},
-        {"TAB_dget", rec, field<double, TAB_dget>, 1, 0, ST_NOMEM, 0},
+        {"CSV_fget", quoted, field<float, CSV_fget>, 1, 0, ST_NOMEM, 0},
+        {"TAB_fget", quoted, field<float, TAB_fget>, 1, 0, ST_NOMEM, 0},
+        {"CSV_dget", quoted, field<double, CSV_dget>, 1, 0, ST_NOMEM, 0},
+        {"TAB_dget", quoted, field<double, TAB_dget>, 1, 0, ST_NOMEM, 0},
         {"FL_iget", rec, fixed<FL_iget>, 1, long_field, ST_NOMEM, 0},
         {"FL_lget", rec, fixed<FL_lget>, 1, long_field, ST_NOMEM, 0},
         {"FL_fget", rec, fixed<float, FL_fget, 1>, 1, long_field, ST_NOMEM, 0},
@@ -106,6 +107,8 @@ TEST(Scratch, ShortFieldsAndRecordsUpTo4KiBNeedNoHeap) {
         {"TAB_iget", rec, field<int, TAB_iget>, 2, 0, ST_OK, 8},
         {"FL_iget", rec, fixed<FL_iget>, 1, 2, ST_OK, 11},
         {"CSV_iget", rec, field<int, CSV_iget>, 1, 0, ST_OK, repeated('1', long_field)},
+        {"CSV_dget", rec, field<double, CSV_dget>, 1, 0, ST_OK, inf},
+        {"CSV_fget", rec, field<float, CSV_fget>, 1, 0, ST_OK, inf},
         {"CSV_fget", full.c_str(), field<float, CSV_fget>, 1, 0, ST_OK, inf},
         {"TAB_dget", full.c_str(), field<double, TAB_dget>, 1, 0, ST_OK, inf},
         {"FL_dget", full.c_str(), fixed<double, FL_dget, 2>, 1, 4096, ST_OK, inf},
