@@ -39,20 +39,29 @@ struct Avx2 : Bmi2Bits {
         return std::uint64_t{h} << 32 | l;
     }
 
+    // Bit i set where byte i is c or d.
+    static COLVANE_AVX2 inline std::uint64_t either(__m256i lo, __m256i hi, char c, char d) {
+        const __m256i sc = _mm256_set1_epi8(c), sd = _mm256_set1_epi8(d);
+        const __m256i l = _mm256_or_si256(_mm256_cmpeq_epi8(lo, sc), _mm256_cmpeq_epi8(lo, sd));
+        const __m256i h = _mm256_or_si256(_mm256_cmpeq_epi8(hi, sc), _mm256_cmpeq_epi8(hi, sd));
+        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(h))} << 32 |
+               static_cast<std::uint32_t>(_mm256_movemask_epi8(l));
+    }
+
     // Reads past the NUL: see kit.h.
     template <bool Lines>
     static COLVANE_AVX2 COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
         const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i *>(a));
         const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i *>(a + 32));
         Block b{eq(lo, hi, sep), eq(lo, hi, '"'), 0, eq(lo, hi, '\0')};
-        if (Lines) b.eol = eq(lo, hi, '\r') | eq(lo, hi, '\n');
+        if (Lines) b.eol = either(lo, hi, '\r', '\n');
         return b;
     }
 
     static COLVANE_AVX2 inline std::uint64_t stops(const char *p) {
         const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
-        return eq(lo, hi, '"') | eq(lo, hi, '\n');
+        return either(lo, hi, '"', '\n');
     }
 };
 

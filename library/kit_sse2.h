@@ -16,6 +16,12 @@ struct Sse2 : Portable {
         return std::uint64_t{static_cast<std::uint16_t>(m)} << shift;
     }
 
+    static COLVANE_INLINE std::uint64_t either(__m128i v, char c, char d, unsigned shift) {
+        const __m128i e =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)), _mm_cmpeq_epi8(v, _mm_set1_epi8(d)));
+        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(e))} << shift;
+    }
+
     // Reads past the NUL: see kit.h.
     template <bool Lines>
     static COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
@@ -25,7 +31,7 @@ struct Sse2 : Portable {
             b.sep |= eq(v, sep, k);
             b.quote |= eq(v, '"', k);
             b.nul |= eq(v, '\0', k);
-            if (Lines) b.eol |= eq(v, '\r', k) | eq(v, '\n', k);
+            if (Lines) b.eol |= either(v, '\r', '\n', k);
         }
         return b;
     }
@@ -34,7 +40,7 @@ struct Sse2 : Portable {
         std::uint64_t m = 0;
         for (unsigned k = 0; k < block_size; k += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
-            m |= eq(v, '"', k) | eq(v, '\n', k);
+            m |= either(v, '"', '\n', k);
         }
         return m;
     }

@@ -111,6 +111,12 @@ template <class K>
 COLVANE_INLINE bool walk_block(const Block &b, std::ptrdiff_t i, std::ptrdiff_t n, Walk &w,
                                std::uint64_t &inside) {
     std::uint64_t seps = unquoted<K>(b, inside);
+    if (w.end < 0 && !(seps | b.eol)) {
+        // Within the first line, with no separator to count: often the inside
+        // of a long quoted field.
+        note_quotes(b.quote, i, w);
+        return false;
+    }
     if (w.end < 0) {
         // The separators of the first line are the first ones the count sees.
         const std::uint64_t before_end = b.eol ? (b.eol & (0 - b.eol)) - 1 : ~std::uint64_t{0};
