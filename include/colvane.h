@@ -55,7 +55,9 @@
     quoted; a quote inside an unquoted field ("a\"b,c"): ST_OK, the quote is
     dropped and hides the separator after it (field 1 is "ab,c");
   - CR or LF inside the record: ST_OK, fields come from the first line, count
-    counts the whole buffer; bytes after the terminating NUL are never read;
+    counts the whole buffer; bytes after the terminating NUL never change a
+    result (the block loads may read some of them, but only within the NUL's
+    aligned 64-byte block, so never from another page);
   - no memory for a number field longer than 4 KiB: ST_NOMEM (numeric exports
     only: text and len never allocate);
   - a length or count above INT_MAX: ST_TOOLONG (len and count only).
