@@ -183,17 +183,25 @@ struct Entries {
     const char *(*next_stop)(const char *, const char *);
 };
 
+// Each kit's entries have its routines inlined into them, compiled for its
+// instructions.
+#if defined(__GNUC__)
+#define COLVANE_FLATTEN __attribute__((flatten))
+#else
+#define COLVANE_FLATTEN
+#endif
+
 #define COLVANE_ENTRIES(K, target)                                                                 \
-    target __attribute__((flatten)) std::ptrdiff_t count_##K(const char *r, char s) {              \
+    target COLVANE_FLATTEN std::ptrdiff_t count_##K(const char *r, char s) {                       \
         return count<K>(r, s);                                                                     \
     }                                                                                              \
-    target __attribute__((flatten)) Walk walk_##K(const char *r, std::ptrdiff_t n, char s) {       \
+    target COLVANE_FLATTEN Walk walk_##K(const char *r, std::ptrdiff_t n, char s) {                \
         return walk<K>(r, n, s);                                                                   \
     }                                                                                              \
-    target __attribute__((flatten)) std::size_t length_within_##K(const char *r, std::size_t l) {  \
+    target COLVANE_FLATTEN std::size_t length_within_##K(const char *r, std::size_t l) {           \
         return length_within<K>(r, l);                                                             \
     }                                                                                              \
-    target __attribute__((flatten)) const char *next_stop_##K(const char *p, const char *e) {      \
+    target COLVANE_FLATTEN const char *next_stop_##K(const char *p, const char *e) {               \
         return next_stop<K>(p, e);                                                                 \
     }                                                                                              \
     constexpr Entries entries_##K = {count_##K, walk_##K, length_within_##K, next_stop_##K};
