@@ -407,7 +407,15 @@ bool plain_real(const char *p, const char *end, double *out, int *st) {
     for (const char *q = p; q < end; ++q) seen |= 1u << byte_class(*q);
     if (seen & 1u << thousands) return false;
     *st = p == end ? ST_NODATA : seen & 1u << bad ? ST_NOTNUM : ST_OK;
-    if (*st == ST_OK) *out = seen == 1u << blank ? 0.0 : num_real(p);
+    if (*st != ST_OK) return true;
+    if (seen == 1u << digit && end - p <= 15) {
+        // Digits alone, below 10^15 < 2^53: the integer is the double.
+        std::uint64_t v = 0;
+        for (; p < end; ++p) v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+        *out = static_cast<double>(v);
+    } else {
+        *out = seen == 1u << blank ? 0.0 : num_real(p);
+    }
     return true;
 }
 
