@@ -358,16 +358,23 @@ double num_real(const char *text) {
 namespace {
 
 // num_check and num_int of the bytes p..end - 1 in one pass, where they stand:
-// the commas are skipped rather than removed. The usual integer, an optional
-// sign and digits, takes the short loop; anything else the general one.
+// the commas are skipped rather than removed. The usual number, an optional
+// sign and digits and perhaps a fraction, takes the short loops; anything else
+// (leading blanks, commas, bad bytes) the general one.
 int plain_int(const char *p, const char *end, std::int32_t *out) {
     const char *d = p + (p < end && (*p == '-' || *p == '+'));
     std::uint32_t v = 0;
     const char *q = d;
     for (; q < end && is_digit(*q); ++q) v = v * 10u + static_cast<std::uint32_t>(*q - '0');
-    if (q == end && q > d) {
-        *out = static_cast<std::int32_t>(*p == '-' ? 0u - v : v);
-        return ST_OK;
+    if (q > d) {
+        // After the digits, bytes that may stand in a number but neither add
+        // digits (a comma would join the next ones on) nor make it bad.
+        const char *r = q;
+        while (r < end && byte_class(*r) != bad && byte_class(*r) != thousands) ++r;
+        if (r == end) {
+            *out = static_cast<std::int32_t>(*p == '-' ? 0u - v : v);
+            return ST_OK;
+        }
     }
     enum { lead, digits, done } at = lead;
     bool any = false, neg = false;

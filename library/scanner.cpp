@@ -19,6 +19,7 @@
 #include "kit_avx512.h"
 #endif
 
+#include <array>
 #include <bit>
 
 namespace colvane {
@@ -259,9 +260,34 @@ std::ptrdiff_t DLM_count(const char *rec, char sep, Kit k) {
     return entries(k).count(rec, sep);
 }
 
+namespace {
+
+constexpr std::array<bool, 256> stops = [] {
+    std::array<bool, 256> t{};
+    for (char c : {'\0', '\r', '\n', quote}) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
+// Field 1 ends at the first separator or line end; when that comes within a
+// few bytes and no quote before it, which is usual, a byte loop finds it
+// sooner than a block walk. It reads no byte past the NUL.
+COLVANE_INLINE bool short_first_field(const char *rec, char sep, Span *f) {
+    for (std::ptrdiff_t e = 0; e < 16; ++e) {
+        const char c = rec[e];
+        if (c != sep && !stops[static_cast<unsigned char>(c)]) continue;
+        if (c == quote) return false;
+        *f = Span{0, e - 1, e > 0};
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int DLM_field(const char *rec, int n, char sep, Span *f, Kit k) {
     if (!rec || n < 1) return ST_BADARG;
     if (*rec == '\0') return ST_NODATA;
+    if (n == 1 && short_first_field(rec, sep, f)) return ST_OK;
     const std::ptrdiff_t want = n;
     const Walk w = entries(k).walk(rec, want, sep);
     if (w.seps < want - 2) return ST_NOFIELD; // count + 1 < n
