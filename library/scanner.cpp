@@ -28,38 +28,39 @@ namespace {
 
 std::ptrdiff_t at(std::uintptr_t i) { return static_cast<std::ptrdiff_t>(i); }
 
-// The blocks of a record, from the one that holds its first byte to the one
-// that holds its NUL. `index` is the record index of the block's bit 0: below
-// zero for a first block that starts before the record.
-struct Blocks {
-    std::uintptr_t rec, a;
+// Where the walk is among a record's blocks, from the one that holds its first
+// byte to the one that holds its NUL: the block's address, the record index of
+// its bit 0 (below zero for a first block that starts before the record) and
+// the bits that are bytes of the record, as far as its start tells.
+struct Cursor {
+    std::uintptr_t address;
     std::ptrdiff_t index;
-    std::uint64_t keep; // the bits of this block that are bytes of the record
+    std::uint64_t keep;
 };
 
 template <class K>
-COLVANE_INLINE Blocks first_block(const char *rec) {
+COLVANE_INLINE Cursor first_block(const char *rec) {
     const auto r = reinterpret_cast<std::uintptr_t>(rec);
     const std::uintptr_t a = r & ~(K::align - 1);
-    return Blocks{r, a, at(a - r), ~std::uint64_t{0} << (r - a)};
+    return Cursor{a, at(a - r), ~std::uint64_t{0} << (r - a)};
 }
 
-COLVANE_INLINE void next_block(Blocks &at_) {
-    at_.a += block_size;
-    at_.index += static_cast<std::ptrdiff_t>(block_size);
-    at_.keep = ~std::uint64_t{0};
+COLVANE_INLINE void next_block(Cursor &c) {
+    c.address += block_size;
+    c.index += static_cast<std::ptrdiff_t>(block_size);
+    c.keep = ~std::uint64_t{0};
 }
 
-// The block at `at_`, its bits limited to the record's bytes: none before the
+// The block at the cursor, its bits limited to the record's bytes: none before the
 // record's start, none from the NUL on. The NUL keeps its bit in nul and, as
 // the end of the last line, in eol.
 template <class K, bool Lines>
-COLVANE_INLINE Block block(const Blocks &at_, char sep) {
-    Block b = K::template load<Lines>(at_.a, sep);
+COLVANE_INLINE Block block(const Cursor &c, char sep) {
+    Block b = K::template load<Lines>(c.address, sep);
     // The count of trailing zeros is defined even where the bits above the NUL
     // are not (they may stand for bytes outside the record), and so is every
     // mask made from it below.
-    std::uint64_t keep = at_.keep;
+    std::uint64_t keep = c.keep;
     const auto n = static_cast<unsigned>(std::countr_zero(b.nul & keep));
     if (n < block_size) {
         keep &= low_bits(n);
@@ -86,8 +87,8 @@ template <class K>
 COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
     std::uint64_t inside = 0;
     std::ptrdiff_t seps = 0;
-    for (Blocks at_ = first_block<K>(rec);; next_block(at_)) {
-        const Block b = block<K, false>(at_, sep);
+    for (Cursor c = first_block<K>(rec);; next_block(c)) {
+        const Block b = block<K, false>(c, sep);
         seps += K::popcount(unquoted<K>(b, inside));
         if (b.nul) return seps + 1;
     }
@@ -146,21 +147,21 @@ template <class K>
 COLVANE_INLINE Walk walk(const char *rec, std::ptrdiff_t n, char sep) {
     Walk w{-1, -1, 0, -1, -1};
     std::uint64_t inside = 0;
-    for (Blocks at_ = first_block<K>(rec);; next_block(at_)) {
-        const Block b = block<K, true>(at_, sep);
-        if (b.nul) w.len = at_.index + std::countr_zero(b.nul);
-        if (walk_block<K>(b, at_.index, n, w, inside) || b.nul) return w;
+    for (Cursor c = first_block<K>(rec);; next_block(c)) {
+        const Block b = block<K, true>(c, sep);
+        if (b.nul) w.len = c.index + std::countr_zero(b.nul);
+        if (walk_block<K>(b, c.index, n, w, inside) || b.nul) return w;
     }
 }
 
 // The record's length, or limit when it has at least limit bytes.
 template <class K>
 COLVANE_INLINE std::size_t length_within(const char *rec, std::size_t limit) {
-    for (Blocks at_ = first_block<K>(rec);; next_block(at_)) {
-        if (at_.index >= 0 && static_cast<std::size_t>(at_.index) >= limit) return limit;
-        const Block b = block<K, false>(at_, '\0');
+    for (Cursor c = first_block<K>(rec);; next_block(c)) {
+        if (c.index >= 0 && static_cast<std::size_t>(c.index) >= limit) return limit;
+        const Block b = block<K, false>(c, '\0');
         if (b.nul) {
-            const auto len = static_cast<std::size_t>(at_.index + std::countr_zero(b.nul));
+            const auto len = static_cast<std::size_t>(c.index + std::countr_zero(b.nul));
             return len < limit ? len : limit;
         }
     }
