@@ -426,21 +426,6 @@ bool plain_real(const char *p, const char *end, double *out, int *st) {
     return true;
 }
 
-// num_check of the bytes p..end - 1 into dst, which receives them without their
-// commas and a NUL.
-int plain_text(const char *p, const char *end, char *dst) {
-    bool numeric = true;
-    char *w = dst;
-    for (; p < end; ++p) {
-        const Class k = byte_class(*p);
-        numeric &= k != bad;
-        *w = *p;
-        w += k != thousands;
-    }
-    *w = '\0';
-    return w == dst ? ST_NODATA : numeric ? ST_OK : ST_NOTNUM;
-}
-
 // A field of up to 4 KiB is copied to the stack, a longer one into a scratch
 // buffer; then it is vetted and converted as text.
 inline constexpr std::size_t stack_text = 4096 + 1;
@@ -467,17 +452,9 @@ int span_int(const char *src, const Span &s, std::int32_t *out, Kit k) {
 }
 
 int span_real(const char *src, const Span &s, double *out, Kit k) {
-    if (s.plain) {
-        int st;
-        if (plain_real(src + s.first, src + s.last + 1, out, &st)) return st;
-        // The usual number with thousands commas is vetted into a small buffer.
-        if (s.last - s.first < 64) {
-            char text[65];
-            st = plain_text(src + s.first, src + s.last + 1, text);
-            if (st == ST_OK) *out = num_real(text);
-            return st;
-        }
-    }
+    int st;
+    if (s.plain && plain_real(src + s.first, src + s.last + 1, out, &st)) return st;
+    // Thousands commas or quotes: the text is copied, vetted and converted.
     return copied_number(src, s, out, k, num_real);
 }
 
