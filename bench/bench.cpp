@@ -114,11 +114,6 @@ std::vector<Shape> shapes() {
     return {lines, small, wide, quoted, reals};
 }
 
-// The kits in the order of the table; a kit this processor does not run has no
-// rows and is reported as not run.
-constexpr colvane::Kit all_kits[] = {colvane::Kit::portable, colvane::Kit::sse2, colvane::Kit::avx2,
-                                     colvane::Kit::avx512};
-
 struct Sink {
     std::vector<char> out;
     std::size_t fields = 0;
@@ -144,7 +139,7 @@ void each_record(benchmark::State &state, const Shape &shape, F f) {
     }
 }
 
-std::string kit_prefix(colvane::Kit k) { return kit_name(k) + " kit/"; }
+std::string kit_prefix(const colvane::Kit &k) { return kit_name(k) + " kit/"; }
 
 // Once per shape: strlen, libcsv and the reference; per kit that runs here: the
 // internal routines with that kit, which is what the TAB_ exports call with the
@@ -185,25 +180,26 @@ void register_shape(const Shape &s) {
         benchmark::DoNotOptimize(oracle::DLM_dget(r, &v, 1, tab));
         benchmark::DoNotOptimize(v);
     });
-    for (colvane::Kit k : kits_here()) {
+    for (const colvane::Kit *kp : kits_here()) {
+        const colvane::Kit &k = *kp;
         const std::string kit = kit_prefix(k);
         add(kit + "count",
-            [k](const char *r) { benchmark::DoNotOptimize(colvane::DLM_count(r, tab, k)); });
-        add(kit + "sget middle", [mid, k](const char *r) {
+            [&k](const char *r) { benchmark::DoNotOptimize(colvane::DLM_count(r, tab, k)); });
+        add(kit + "sget middle", [mid, &k](const char *r) {
             benchmark::DoNotOptimize(colvane::DLM_sget(r, out, mid, tab, k));
             benchmark::ClobberMemory();
         });
-        add(kit + "sget all fields", [fields, k](const char *r) {
+        add(kit + "sget all fields", [fields, &k](const char *r) {
             for (int n = 1; n <= fields; ++n)
                 benchmark::DoNotOptimize(colvane::DLM_sget(r, out, n, tab, k));
             benchmark::ClobberMemory();
         });
-        add(kit + "iget field 1", [k](const char *r) {
+        add(kit + "iget field 1", [&k](const char *r) {
             int v;
             benchmark::DoNotOptimize(colvane::DLM_iget(r, &v, 1, tab, k));
             benchmark::DoNotOptimize(v);
         });
-        add(kit + "dget field 1", [k](const char *r) {
+        add(kit + "dget field 1", [&k](const char *r) {
             double v;
             benchmark::DoNotOptimize(colvane::DLM_dget(r, &v, 1, tab, k));
             benchmark::DoNotOptimize(v);
@@ -217,7 +213,7 @@ int disagreements(const std::vector<Shape> &all) {
     using colvane::tab;
     static char got[1 << 16], want[1 << 16];
     int bad = 0;
-    auto differ = [&](const Shape &s, std::size_t i, colvane::Kit k, const char *what) {
+    auto differ = [&](const Shape &s, std::size_t i, const colvane::Kit &k, const char *what) {
         std::fprintf(stderr, "%s kit disagrees with the reference: %s, record %zu, %s\n",
                      kit_name(k).c_str(), s.name.c_str(), i, what);
         ++bad;
@@ -225,7 +221,8 @@ int disagreements(const std::vector<Shape> &all) {
     for (const Shape &s : all)
         for (std::size_t i = 0; i < s.recs.size(); ++i) {
             const char *r = s.recs[i].c_str();
-            for (colvane::Kit k : kits_here()) {
+            for (const colvane::Kit *kp : kits_here()) {
+                const colvane::Kit &k = *kp;
                 if (colvane::DLM_count(r, tab, k) != oracle::DLM_count(r, tab))
                     differ(s, i, k, "count");
                 for (int n = 1; n <= s.fields; ++n)
@@ -307,18 +304,18 @@ struct Table {
     const std::vector<Shape> &all;
     const Collector &c;
 
-    const double *figure(const Shape &s, colvane::Kit k, const char *what, bool kits) const {
+    const double *figure(const Shape &s, const colvane::Kit &k, const char *what, bool kits) const {
         return c.ns(s.name + "/" + (kits ? kit_prefix(k) : "") + what);
     }
     // The ratio of row r for kit k on shape s, or nothing when a figure is missing.
-    bool ratio(const Row &r, const Shape &s, colvane::Kit k, double *out) const {
+    bool ratio(const Row &r, const Shape &s, const colvane::Kit &k, double *out) const {
         const double *a = figure(s, k, r.num, r.kit_num), *b = figure(s, k, r.den, r.kit_den);
         if (!a || !b || *b <= 0) return false;
         *out = *a / *b;
         return true;
     }
     // The kit's own time of row r on shape s.
-    const double *kit_time(const Row &r, const Shape &s, colvane::Kit k) const {
+    const double *kit_time(const Row &r, const Shape &s, const colvane::Kit &k) const {
         return r.kit_num ? figure(s, k, r.num, true) : figure(s, k, r.den, true);
     }
 };
@@ -327,9 +324,9 @@ struct Table {
 // the targets; the AVX2 kit when it is not the best: its time beside the best
 // kit's) and returns the number of missed targets. A target whose figures were
 // not run (--benchmark_filter) is not judged.
-int print_block(const Table &t, colvane::Kit k) {
-    const colvane::Kit best = colvane::kit_best();
-    const bool is_best = k == best, is_avx2 = k == colvane::Kit::avx2;
+int print_block(const Table &t, const colvane::Kit &k) {
+    const colvane::Kit &best = colvane::kit_best();
+    const bool is_best = &k == &best, is_avx2 = kit_name(k) == "AVX2";
     std::string head = kit_name(k) + " kit";
     if (is_best)
         head += " (best here: targets)";
@@ -412,7 +409,7 @@ int main(int argc, char **argv) {
                 kit_name(colvane::kit_best()).c_str());
     const Table t{all, c};
     int missed = 0;
-    for (colvane::Kit k : all_kits) missed += print_block(t, k);
+    for (const colvane::Kit *k : colvane::kits_built()) missed += print_block(t, *k);
     std::printf("\nrecord sizes:");
     for (const Shape &s : all) std::printf(" %s %zu bytes;", s.name.c_str(), s.recs[0].size());
     std::printf("\n%d target(s) missed", missed);

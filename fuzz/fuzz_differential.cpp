@@ -17,8 +17,8 @@ namespace {
 // On every block kit that this processor runs.
 void expect_same(const std::string &rec, const oracle::Query &q) {
     std::string d;
-    for (colvane::Kit k : kits_here())
-        if (d.empty()) d = oracle::differences(rec.c_str(), q, k);
+    for (const colvane::Kit *k : kits_here())
+        if (d.empty()) d = oracle::differences(rec.c_str(), q, *k);
     if (d.empty()) return;
     std::fprintf(stderr, "%s (n=%d pos=%d len=%d decimals=%d)\n", d.c_str(), q.n, q.pos, q.len,
                  q.decimals);

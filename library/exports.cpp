@@ -1,5 +1,6 @@
-// The exported surface: each delimited export binds its separator to the
-// routine that does the work; each fixed-position export calls its routine.
+// The exported surface: each delimited export binds its separator to its
+// request (requests.cpp); each fixed-position export calls its request. The
+// lget exports are the iget requests: a long is 32 bits here.
 #include "internal.h"
 
 #include <climits>
@@ -30,10 +31,10 @@ COLVANE_API int COLVANE_CALL TAB_iget(const char *r, int *o, int n) {
     return DLM_iget(r, o, n, tab);
 }
 COLVANE_API int COLVANE_CALL CSV_lget(const char *r, int *o, int n) {
-    return DLM_lget(r, o, n, comma);
+    return DLM_iget(r, o, n, comma);
 }
 COLVANE_API int COLVANE_CALL TAB_lget(const char *r, int *o, int n) {
-    return DLM_lget(r, o, n, tab);
+    return DLM_iget(r, o, n, tab);
 }
 COLVANE_API int COLVANE_CALL CSV_fget(const char *r, float *o, int n) {
     return DLM_fget(r, o, n, comma);

@@ -1,4 +1,4 @@
-// Fields as text: copying a span unquoted, and the delimited text routines.
+// Fields as text: copying a span unquoted.
 #include "internal.h"
 
 namespace colvane {
@@ -12,13 +12,13 @@ namespace {
 // a block at a time, so a long quoted field costs about a copy. The span may
 // end at the record's NUL, which ends the text there.
 template <class Keep>
-COLVANE_INLINE void runs(const char *src, const Span &s, Kit k, Keep keep) {
+COLVANE_INLINE void runs(const char *src, const Span &s, const Kit &k, Keep keep) {
     const char *p = src + s.first, *last = src + s.last;
     if (*p != quote && *p != '\n' && *p != '\0') keep(p, 1);
     if (p == last) return;
     const char *run = ++p;
     while (p < last) {
-        const char *stop = next_stop(p, last, k);
+        const char *stop = k.next_stop(p, last);
         if (stop == last) break;
         keep(run, static_cast<std::size_t>(stop - run));
         p = run = stop + 1;
@@ -34,7 +34,7 @@ COLVANE_INLINE void runs(const char *src, const Span &s, Kit k, Keep keep) {
 
 } // namespace
 
-std::size_t unquote(const char *src, const Span &s, char *dst, Kit k) {
+std::size_t unquote(const char *src, const Span &s, char *dst, const Kit &k) {
     std::size_t w = 0;
     if (s.plain) {
         w = static_cast<std::size_t>(s.last - s.first) + 1;
@@ -49,37 +49,11 @@ std::size_t unquote(const char *src, const Span &s, char *dst, Kit k) {
     return w;
 }
 
-std::size_t unquoted_length(const char *src, const Span &s, Kit k) {
+std::size_t unquoted_length(const char *src, const Span &s, const Kit &k) {
     if (s.plain) return static_cast<std::size_t>(s.last - s.first) + 1;
     std::size_t w = 0;
     runs(src, s, k, [&](const char *, std::size_t n) { w += n; });
     return w;
-}
-
-int span_copy(const char *src, char *dst, std::ptrdiff_t first, std::ptrdiff_t last, Kit k) {
-    dst[0] = '\0';
-    if (src[0] == '\0' || first > last || first < 0) return -1;
-    // A record shorter than last bytes ends before index last.
-    const auto need = static_cast<std::size_t>(last);
-    if (length_within(src, need, k) < need) return -2;
-    unquote(src, Span{first, last}, dst, k);
-    return 0;
-}
-
-int DLM_sget(const char *rec, char *out, int n, char sep, Kit k) {
-    if (out) out[0] = '\0';
-    if (!out) return ST_BADARG;
-    Span s;
-    const int st = DLM_field(rec, n, sep, &s, k);
-    if (st == ST_OK && s.first <= s.last) unquote(rec, s, out, k);
-    return st;
-}
-
-std::ptrdiff_t DLM_len(const char *rec, int n, char sep, Kit k) {
-    Span s;
-    const int st = DLM_field(rec, n, sep, &s, k);
-    if (st != ST_OK) return st;
-    return s.first <= s.last ? static_cast<std::ptrdiff_t>(unquoted_length(rec, s, k)) : 0;
 }
 
 } // namespace colvane

@@ -1,12 +1,17 @@
 // Internal routines of Colvane, shared by the exports and the tests.
 //
-// The road of a request: an export binds its separator and calls a DLM_ routine
-// (extract.cpp for text, numbers.cpp for numbers) or a fixed-position routine
-// (fixed.cpp). That routine asks the scanner for the field's span, then copies
-// it unquoted (extract.cpp) or vets and converts it (numbers.cpp).
+// The road of a request, one file a stage:
+//   exports.cpp    an export binds its separator and calls its request;
+//   requests.cpp   the request asks for the field's span, then hands the span
+//                  to a copy or a conversion;
+//   scanner.cpp    the span of a delimited field (fixed.cpp: of a fixed one);
+//   extract.cpp    the span's text, unquoted;
+//   numbers.cpp    the span's text vetted and converted to a number, with
+//                  decimal.cpp and fast_real.cpp for the reals.
 //
-// Every routine that reads the record takes the block kit last; it defaults to
-// the fastest kit this processor runs, and the tests pass each kit in turn.
+// The routines that read a record take the kit that reads its blocks (kit.h);
+// the requests default to the kit chosen when the library was loaded, and the
+// tests pass each kit in turn.
 #pragma once
 
 #include "colvane.h"
@@ -15,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace colvane {
 
@@ -22,10 +28,24 @@ inline constexpr char comma = 44;
 inline constexpr char tab = 9;
 inline constexpr char quote = 34;
 
-// scanner.cpp: the block kits, ordered so that each runs where a later one does.
-enum class Kit : unsigned char { portable, sse2, avx2, avx512 };
-Kit kit_best();
-bool kit_runs(Kit k);
+// scanner.cpp: a kit's walks over a record, compiled for its instructions. The
+// separator is never a quote, CR, LF or NUL.
+struct Walk;
+struct Kit {
+    const char *name;
+    std::ptrdiff_t (*count)(const char *rec, char sep);
+    Walk (*walk)(const char *rec, std::ptrdiff_t n, char sep);
+    // The record's length, or limit when it has at least limit bytes.
+    std::size_t (*length_within)(const char *rec, std::size_t limit);
+    // The first quote or LF of p..end - 1, or end; every byte there belongs to
+    // the record.
+    const char *(*next_stop)(const char *p, const char *end);
+};
+// The fastest kit that this build has and this processor runs, chosen once.
+const Kit &kit_best();
+// Every kit of this build, slowest first, and whether this processor runs it.
+std::span<const Kit *const> kits_built();
+bool kit_runs(const Kit &k);
 
 // The bytes src[first..last] of a field (first > last for an empty field).
 // plain: they hold no quote and no LF, so the field's text is those bytes as
@@ -35,46 +55,47 @@ struct Span {
     bool plain = false;
 };
 
-// The separator is never a quote, CR, LF or NUL.
-std::ptrdiff_t DLM_count(const char *rec, char sep, Kit k = kit_best());
-std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep, Kit k = kit_best());
+// scanner.cpp: the field count, or ST_BADARG or ST_NODATA.
+std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k = kit_best());
 // The span of field n: ST_OK, ST_BADARG, ST_NODATA or ST_NOFIELD.
-int DLM_field(const char *rec, int n, char sep, Span *f, Kit k = kit_best());
-// The record's length, or limit when it has at least limit bytes.
-std::size_t length_within(const char *rec, std::size_t limit, Kit k = kit_best());
-// The first quote or LF of p..end - 1, or end.
-const char *next_stop(const char *p, const char *end, Kit k = kit_best());
+int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k = kit_best());
 
-// extract.cpp
-int span_copy(const char *src, char *dst, std::ptrdiff_t first, std::ptrdiff_t last,
-              Kit k = kit_best());
-// span_copy without its checks, for 0 <= first <= last <= strlen(src): writes
-// the text and a NUL and returns the text's length.
-std::size_t unquote(const char *src, const Span &s, char *dst, Kit k = kit_best());
-// The length of the text that unquote writes, without writing it.
-std::size_t unquoted_length(const char *src, const Span &s, Kit k = kit_best());
-int DLM_sget(const char *rec, char *out, int n, char sep, Kit k = kit_best());
-std::ptrdiff_t DLM_len(const char *rec, int n, char sep, Kit k = kit_best());
+// fixed.cpp: the span of the field of len bytes from position pos: ST_OK,
+// ST_BADARG or ST_NODATA.
+int fixed_span(const char *rec, int pos, int len, Span *f, const Kit &k);
 
-// numbers.cpp
+// extract.cpp, for 0 <= s.first <= s.last <= strlen(src): unquote writes the
+// field's text and a NUL and returns the text's length; unquoted_length counts
+// the same without writing.
+std::size_t unquote(const char *src, const Span &s, char *dst, const Kit &k);
+std::size_t unquoted_length(const char *src, const Span &s, const Kit &k);
+
+// numbers.cpp: the number in the span of a field (first > last: the empty
+// field): ST_OK with *out set, ST_NODATA, ST_NOTNUM or ST_NOMEM, leaving *out
+// as it was on failure.
+int span_int(const char *src, const Span &s, std::int32_t *out, const Kit &k);
+int span_real(const char *src, const Span &s, double *out, const Kit &k);
+// The stages of a number, for the tests: the integer of the bytes p..end - 1,
+// vetted, with thousands commas skipped (the same statuses); the vetting of a
+// text, which removes its commas; the real of a vetted text; and a real scaled
+// down by 10^k, for implied decimals.
+int int_of(const char *p, const char *end, std::int32_t *out);
 int num_check(char *text);
-std::int32_t num_int(const char *text);
 double num_real(const char *text);
-// The number in the span of a field (first > last: the empty field), vetted as
-// num_check vets its text: ST_OK with *out set, ST_NODATA, ST_NOTNUM or
-// ST_NOMEM, leaving *out as it was on failure.
-int span_int(const char *src, const Span &s, std::int32_t *out, Kit k = kit_best());
-int span_real(const char *src, const Span &s, double *out, Kit k = kit_best());
-int DLM_iget(const char *rec, int *out, int n, char sep, Kit k = kit_best());
-int DLM_lget(const char *rec, int *out, int n, char sep, Kit k = kit_best());
-int DLM_fget(const char *rec, float *out, int n, char sep, Kit k = kit_best());
-int DLM_dget(const char *rec, double *out, int n, char sep, Kit k = kit_best());
+double scale_down(double v, int k);
 
-// fixed.cpp: the fixed-position routines, which the FL_ exports call.
-int fixed_sget(const char *rec, char *out, int pos, int len, Kit k = kit_best());
-int fixed_iget(const char *rec, int *out, int pos, int len, Kit k = kit_best());
-int fixed_fget(const char *rec, float *out, int pos, int len, int decimals, Kit k = kit_best());
-int fixed_dget(const char *rec, double *out, int pos, int len, int decimals, Kit k = kit_best());
+// requests.cpp: what the exports ask for.
+int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k = kit_best());
+std::ptrdiff_t DLM_len(const char *rec, int n, char sep, const Kit &k = kit_best());
+int DLM_iget(const char *rec, int *out, int n, char sep, const Kit &k = kit_best());
+int DLM_fget(const char *rec, float *out, int n, char sep, const Kit &k = kit_best());
+int DLM_dget(const char *rec, double *out, int n, char sep, const Kit &k = kit_best());
+int fixed_sget(const char *rec, char *out, int pos, int len, const Kit &k = kit_best());
+int fixed_iget(const char *rec, int *out, int pos, int len, const Kit &k = kit_best());
+int fixed_fget(const char *rec, float *out, int pos, int len, int decimals,
+               const Kit &k = kit_best());
+int fixed_dget(const char *rec, double *out, int pos, int len, int decimals,
+               const Kit &k = kit_best());
 
 // scratch.cpp: the buffer that a long field is copied into before it is
 // converted. scratch_take returns null when no memory is left.

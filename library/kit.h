@@ -58,9 +58,11 @@ struct Block {
 // still tracks the bytes read outside as undefined, which the walk never lets
 // reach a branch.
 //
-// Like the other routines of the SIMD kits, they are inline rather than always
-// inline: each kit's entries in scanner.cpp are compiled for its instructions
-// and flattened, which inlines them there.
+// Unlike the portable and SSE2 kits' routines, which are always inline, the
+// AVX kits' routines (these loads among them) are plain inline functions with
+// the target attribute of their instructions: each kit's routines in
+// scanner.cpp are compiled for the same instructions and flattened, which
+// inlines them there.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define COLVANE_SANITIZED 1
 #elif defined(__has_feature)

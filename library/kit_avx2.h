@@ -1,18 +1,19 @@
 // The AVX2 kit: two 32-byte compares a block; the prefix XOR is a carry-less
-// product with all ones. Chosen at
-// run time where the processor has AVX2, BMI1, BMI2, POPCNT and PCLMUL.
+// product with all ones. Chosen at run time where the processor has AVX2,
+// BMI1, POPCNT and PCLMUL.
 #pragma once
 
 #include "kit.h"
 
 #include <immintrin.h>
 
-#define COLVANE_AVX2 __attribute__((target("avx2,popcnt,pclmul,bmi,bmi2")))
+#define COLVANE_AVX2 __attribute__((target("avx2,popcnt,pclmul,bmi")))
 
 namespace colvane {
 
-// The bit operations that the AVX2 and AVX-512 kits share.
-struct Bmi2Bits {
+// The bit operations that the AVX2 and AVX-512 kits share: PCLMUL, POPCNT and
+// BMI1.
+struct X86Bits {
     static COLVANE_AVX2 inline std::uint64_t prefix_xor(std::uint64_t x) {
         const __m128i p = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
                                                _mm_set1_epi8(-1), 0);
@@ -21,15 +22,16 @@ struct Bmi2Bits {
     static COLVANE_AVX2 inline std::ptrdiff_t popcount(std::uint64_t x) {
         return static_cast<std::ptrdiff_t>(_mm_popcnt_u64(x));
     }
-    // Clearing the lowest set bits one by one, rather than PDEP, which some
-    // processors that have it run in microcode, slower than this loop.
+    // Clearing the lowest set bits one by one (BLSR), rather than BMI2's PDEP,
+    // which some processors that have it run in microcode, slower than this
+    // loop.
     static COLVANE_AVX2 inline std::ptrdiff_t select(std::uint64_t x, std::ptrdiff_t k) {
         for (; k > 0; --k) x = _blsr_u64(x);
         return static_cast<std::ptrdiff_t>(_tzcnt_u64(x));
     }
 };
 
-struct Avx2 : Bmi2Bits {
+struct Avx2 : X86Bits {
     static constexpr std::uintptr_t align = 64;
 
     static COLVANE_AVX2 inline std::uint64_t eq(__m256i lo, __m256i hi, char c) {

@@ -5,11 +5,11 @@
 
 #include "kit_avx2.h"
 
-#define COLVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx2,popcnt,pclmul,bmi,bmi2")))
+#define COLVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx2,popcnt,pclmul,bmi")))
 
 namespace colvane {
 
-struct Avx512 : Bmi2Bits {
+struct Avx512 : X86Bits {
     static constexpr std::uintptr_t align = 64;
 
     static COLVANE_AVX512 inline std::uint64_t eq(__m512i v, char c) {

@@ -1,9 +1,10 @@
-// Numeric fields: vetting the text, then converting it without the C locale.
+// Numeric fields: vetting the text of a field, then converting it without the C
+// locale. Integers are read here; reals by the roads of real.h.
 #include "internal.h"
-#include "pow5.h"
+#include "real.h"
 
 #include <array>
-#include <bit>
+#include <cmath>
 
 namespace colvane {
 
@@ -33,283 +34,23 @@ COLVANE_INLINE Class byte_class(char c) { return classes[static_cast<unsigned ch
 
 constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 const char *skip_space(const char *s) {
     while (is_space(*s)) ++s;
     return s;
 }
 
-// Decimal to double by exact decimal arithmetic: the digits are shifted by
-// powers of two until the value lies in [1/2, 1), then 53 bits are taken and
-// rounded to nearest, ties to even. Integer operations only, so the result is
-// the same on every platform and in every rounding mode. 800 digits are enough
-// to decide any rounding; a digit dropped past them is remembered as `sticky`.
-struct Decimal {
-    static constexpr int cap = 800;
-    unsigned char d[cap]; // digit values, most significant first, no leading zeros
-    int nd = 0;           // digits held
-    long long dp = 0;     // the value is 0.d[0]d[1]... times 10^dp
-    bool sticky = false;  // a non-zero digit was dropped after d[nd - 1]
-};
-
-void trim(Decimal &a) {
-    while (a.nd > 0 && a.d[a.nd - 1] == 0) --a.nd;
-    if (a.nd == 0) a.dp = 0;
-}
-
-// The exponent that follows a mantissa ending at s (e or E, an optional sign,
-// digits), or 0 when none follows. Magnitudes are capped: any of them is far
-// past the range of a double.
-long long exponent_at(const char *s) {
-    if (*s != 'e' && *s != 'E') return 0;
-    const char *e = s + 1;
-    bool neg = *e == '-';
-    if (*e == '-' || *e == '+') ++e;
-    long long exp = 0;
-    for (; is_digit(*e); ++e)
-        if (exp < 100'000) exp = exp * 10 + (*e - '0');
-    return neg ? -exp : exp;
-}
-
-// Parses digits, an optional full stop and an optional exponent. Returns false
-// when there is no digit.
-bool read_decimal(const char *s, Decimal &a) {
-    bool dot = false, digits = false;
-    for (;; ++s) {
-        if (*s == '.' && !dot) {
-            dot = true;
-        } else if (is_digit(*s)) {
-            digits = true;
-            unsigned char v = static_cast<unsigned char>(*s - '0');
-            if (a.nd == 0 && v == 0) {
-                if (dot) --a.dp;
-                continue;
-            }
-            if (!dot) ++a.dp;
-            if (a.nd < Decimal::cap)
-                a.d[a.nd++] = v;
-            else if (v != 0)
-                a.sticky = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return false;
-    a.dp += exponent_at(s);
-    trim(a);
-    return true;
-}
-
-constexpr int max_shift = 60; // so that a digit shifted left still fits in 64 bits
-
-// a = a * 2^k, 0 < k <= max_shift.
-void shift_left(Decimal &a, int k) {
-    unsigned char out[Decimal::cap + 20];
-    int w = Decimal::cap + 20;
-    std::uint64_t n = 0;
-    for (int r = a.nd - 1; r >= 0; --r) {
-        n += static_cast<std::uint64_t>(a.d[r]) << k;
-        out[--w] = static_cast<unsigned char>(n % 10);
-        n /= 10;
-    }
-    for (; n > 0; n /= 10) out[--w] = static_cast<unsigned char>(n % 10);
-    int total = Decimal::cap + 20 - w;
-    a.dp += total - a.nd;
-    a.nd = total < Decimal::cap ? total : Decimal::cap;
-    for (int i = a.nd; i < total; ++i)
-        if (out[w + i] != 0) a.sticky = true;
-    std::memcpy(a.d, out + w, static_cast<std::size_t>(a.nd));
-    trim(a);
-}
-
-// a = a / 2^k, 0 < k <= max_shift.
-void shift_right(Decimal &a, int k) {
-    if (a.nd == 0) return;
-    int r = 0, w = 0;
-    std::uint64_t n = 0;
-    for (; (n >> k) == 0; ++r) {
-        if (r >= a.nd) {
-            while ((n >> k) == 0) {
-                n *= 10;
-                ++r;
-            }
-            break;
-        }
-        n = n * 10 + a.d[r];
-    }
-    a.dp -= r - 1;
-    const std::uint64_t mask = (std::uint64_t{1} << k) - 1;
-    for (; r < a.nd; ++r) {
-        a.d[w++] = static_cast<unsigned char>(n >> k);
-        n = (n & mask) * 10 + a.d[r];
-    }
-    for (; n > 0; n = (n & mask) * 10) {
-        if (w < Decimal::cap)
-            a.d[w++] = static_cast<unsigned char>(n >> k);
-        else if ((n >> k) != 0)
-            a.sticky = true;
-    }
-    a.nd = w;
-    trim(a);
-}
-
-void shift(Decimal &a, int k) {
-    for (; k > max_shift; k -= max_shift) shift_left(a, max_shift);
-    for (; k < -max_shift; k += max_shift) shift_right(a, max_shift);
-    if (k > 0) shift_left(a, k);
-    if (k < 0) shift_right(a, -k);
-}
-
-// The integer part of a, rounded to nearest with ties to even.
-std::uint64_t rounded_integer(const Decimal &a) {
-    std::uint64_t n = 0;
-    int i = 0;
-    for (; i < a.dp && i < a.nd; ++i) n = n * 10 + a.d[i];
-    for (; i < a.dp; ++i) n *= 10;
-    int cut = static_cast<int>(a.dp);
-    if (cut >= 0 && cut < a.nd) {
-        bool half = a.d[cut] == 5 && cut + 1 == a.nd && !a.sticky;
-        if (half ? (cut > 0 && a.d[cut - 1] % 2 != 0) : a.d[cut] >= 5) ++n;
-    }
-    return n;
-}
-
-// Decimal digits that the shifts by 2^n below move across, for n = 0, 1, ...
-constexpr int shift_for_digits[] = {1, 3, 6, 9, 13, 16, 19, 23, 26};
-
-double decimal_to_double(Decimal &a) {
-    constexpr int mant_bits = 52, bias = -1023;
-    constexpr std::uint64_t inf_bits = 0x7FFull << mant_bits;
-    if (a.nd == 0) return 0.0;
-    if (a.dp > 310) return std::bit_cast<double>(inf_bits);
-    if (a.dp < -330) return 0.0;
-    constexpr int steps = sizeof shift_for_digits / sizeof shift_for_digits[0];
-    int exp = 0;
-    while (a.dp > 0) {
-        int n = a.dp >= steps ? 27 : shift_for_digits[static_cast<int>(a.dp)];
-        shift(a, -n);
-        exp += n;
-    }
-    while (a.dp < 0 || (a.dp == 0 && a.d[0] < 5)) {
-        int n = -a.dp >= steps ? 27 : shift_for_digits[static_cast<int>(-a.dp)];
-        shift(a, n);
-        exp -= n;
-    }
-    --exp; // the value is now in [1/2, 1): as a binary fraction, in [1, 2) times 2^exp
-    if (exp < bias + 1) {
-        int n = bias + 1 - exp;
-        shift(a, -n);
-        exp += n;
-    }
-    if (exp - bias >= 0x7FF) return std::bit_cast<double>(inf_bits);
-    shift(a, mant_bits + 1);
-    std::uint64_t mant = rounded_integer(a);
-    if (mant == std::uint64_t{2} << mant_bits) {
-        mant >>= 1;
-        if (++exp - bias >= 0x7FF) return std::bit_cast<double>(inf_bits);
-    }
-    if ((mant & (std::uint64_t{1} << mant_bits)) == 0) exp = bias; // subnormal
-    std::uint64_t bits = (mant & ((std::uint64_t{1} << mant_bits) - 1)) |
-                         (static_cast<std::uint64_t>(exp - bias) & 0x7FF) << mant_bits;
-    return std::bit_cast<double>(bits);
-}
-
-// The high and low halves of a * b.
-void mul64(std::uint64_t a, std::uint64_t b, std::uint64_t &hi, std::uint64_t &lo) {
-#if defined(__SIZEOF_INT128__)
-    unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-    hi = static_cast<std::uint64_t>(p >> 64);
-    lo = static_cast<std::uint64_t>(p);
-#else
-    std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-    std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    std::uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
-    lo = (mid << 32) | (p00 & 0xFFFFFFFFu);
-#endif
-}
-
-// The fast road for the usual numbers: at most 19 significant digits w and a
-// decimal exponent q, so that the value is w * 10^q = w * 5^q * 2^q. The
-// product of w with the 128-bit 5^q of the table is exact for q in [0, 55] and
-// otherwise below the true product by less than 2^64, far under the bits that
-// decide the rounding; when that error could still cross a rounding boundary,
-// or the result would be subnormal or infinite, it gives up (false) and the
-// exact decimal algorithm decides. Integer operations only.
-bool fast_real(const char *s, std::uint64_t *bits) {
-    // Digits with at most one full stop among them, as read_decimal takes them.
-    // w may wrap around past 19 digits; such text goes the exact way.
-    const char *p = s;
-    while (*p == '0') ++p;
-    const char *lead = p;
-    std::uint64_t w = 0;
-    for (; is_digit(*p); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
-    std::ptrdiff_t nd = p - lead;
-    bool digits = p > s;
-    long long q = 0;
-    if (*p == '.') {
-        const char *frac = ++p;
-        if (w == 0)
-            while (*p == '0') ++p;
-        q = frac - p;
-        const char *f = p;
-        for (; is_digit(*p); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
-        nd += p - f;
-        q -= p - f;
-        digits |= p > frac;
-    }
-    if (!digits || nd > 19) return false;
-    s = p;
-    q += exponent_at(s);
-    if (w == 0) {
-        *bits = 0;
-        return true;
-    }
-    // An integer below 2^53 is a double as it stands, in every rounding mode.
-    constexpr std::uint64_t exact = std::uint64_t{1} << 53;
-    std::uint64_t iw = w;
-    long long iq = q;
-    for (; iq > 0 && iw < exact / 10; --iq) iw *= 10;
-    if (iq == 0 && iw < exact) {
-        *bits = std::bit_cast<std::uint64_t>(static_cast<double>(iw));
-        return true;
-    }
-    if (q < pow5_min || q > pow5_max) return false;
-    const Pow5 &t = pow5[q - pow5_min];
-    int lz = std::countl_zero(w);
-    std::uint64_t wn = w << lz;
-    // y2:y1:y0 = wn * (t.hi:t.lo), 192 bits with the leading one at bit 190 or 191.
-    std::uint64_t a1, y0, b1, b0;
-    mul64(wn, t.lo, a1, y0);
-    mul64(wn, t.hi, b1, b0);
-    std::uint64_t y1 = b0 + a1;
-    std::uint64_t y2 = b1 + (y1 < b0);
-    int top = static_cast<int>(y2 >> 63);
-    int cut = 9 + top; // y2's bit `cut` is the first bit below the 53 of the mantissa
-    std::uint64_t m = y2 >> (cut + 1);
-    bool half = (y2 >> cut) & 1;
-    std::uint64_t below = y2 & ((std::uint64_t{1} << cut) - 1);
-    bool up;
-    if (q >= 0 && q <= 55) {
-        bool tie = half && below == 0 && y1 == 0 && y0 == 0;
-        up = tie ? (m & 1) != 0 : half;
-    } else {
-        if (below == (std::uint64_t{1} << cut) - 1 && y1 == ~std::uint64_t{0} && y0 != 0)
-            return false;
-        up = half;
-    }
-    // The value is m * 2^e2, m in [2^52, 2^53).
-    long long e2 = 138 + top + t.exp + q - lz;
-    long long biased = e2 + 52 + 1023;
-    if (biased < 1) return false;
-    m += up;
-    if (m == std::uint64_t{1} << 53) {
-        m >>= 1;
-        ++biased;
-    }
-    if (biased > 2046) return false;
-    *bits = static_cast<std::uint64_t>(biased) << 52 | (m & ((std::uint64_t{1} << 52) - 1));
+// The fast road of the usual integer: an optional sign and digits, then only
+// bytes that neither add digits (a comma would join the next ones on) nor make
+// it bad. False for anything else, which takes the general road.
+COLVANE_INLINE bool usual_int(const char *p, const char *end, std::int32_t *out) {
+    const char *d = p + (p < end && (*p == '-' || *p == '+'));
+    std::uint32_t v = 0;
+    const char *q = d;
+    for (; q < end && is_digit(*q); ++q) v = v * 10u + static_cast<std::uint32_t>(*q - '0');
+    if (q == d) return false;
+    for (; q < end; ++q)
+        if (byte_class(*q) == bad || byte_class(*q) == thousands) return false;
+    *out = static_cast<std::int32_t>(*p == '-' ? 0u - v : v);
     return true;
 }
 
@@ -327,58 +68,14 @@ int num_check(char *text) {
     return *text == '\0' ? ST_NODATA : st;
 }
 
-// Leading white space, one optional sign, then digits, wrapping around in 32
-// bits. Text without digits gives 0.
-std::int32_t num_int(const char *text) {
-    const char *s = skip_space(text);
-    bool neg = *s == '-';
-    if (*s == '-' || *s == '+') ++s;
-    std::uint32_t v = 0;
-    for (; is_digit(*s); ++s) v = v * 10u + static_cast<std::uint32_t>(*s - '0');
-    return static_cast<std::int32_t>(neg ? 0u - v : v);
-}
-
-// The longest leading decimal constant, correctly rounded; beyond the double
-// range gives infinity, below it zero, each with the sign of the text.
-double num_real(const char *text) {
-    const char *s = skip_space(text);
-    bool neg = *s == '-';
-    if (*s == '-' || *s == '+') ++s;
-    std::uint64_t bits;
-    if (fast_real(s, &bits)) {
-        double v = std::bit_cast<double>(bits);
-        return neg ? -v : v;
-    }
-    Decimal a;
-    if (!read_decimal(s, a)) return 0.0;
-    double v = decimal_to_double(a);
-    return neg ? -v : v;
-}
-
-namespace {
-
-// num_check and num_int of the bytes p..end - 1 in one pass, where they stand:
-// the commas are skipped rather than removed. The usual number, an optional
-// sign and digits and perhaps a fraction, takes the short loops; anything else
-// (leading blanks, commas, bad bytes) the general one.
-int plain_int(const char *p, const char *end, std::int32_t *out) {
-    const char *d = p + (p < end && (*p == '-' || *p == '+'));
-    std::uint32_t v = 0;
-    const char *q = d;
-    for (; q < end && is_digit(*q); ++q) v = v * 10u + static_cast<std::uint32_t>(*q - '0');
-    if (q > d) {
-        // After the digits, bytes that may stand in a number but neither add
-        // digits (a comma would join the next ones on) nor make it bad.
-        const char *r = q;
-        while (r < end && byte_class(*r) != bad && byte_class(*r) != thousands) ++r;
-        if (r == end) {
-            *out = static_cast<std::int32_t>(*p == '-' ? 0u - v : v);
-            return ST_OK;
-        }
-    }
+// The general road, vetting and converting in one pass: thousands commas are
+// skipped, a bad byte gives ST_NOTNUM and bytes that are all commas ST_NODATA.
+// Then leading blanks, one optional sign and digits, wrapping around in 32
+// bits; text without digits gives 0.
+int int_of(const char *p, const char *end, std::int32_t *out) {
     enum { lead, digits, done } at = lead;
     bool any = false, neg = false;
-    v = 0;
+    std::uint32_t v = 0;
     for (; p < end; ++p) {
         const Class k = byte_class(*p);
         if (k == thousands) continue;
@@ -404,6 +101,20 @@ int plain_int(const char *p, const char *end, std::int32_t *out) {
     return ST_OK;
 }
 
+// Leading white space, one optional sign, then the longest leading decimal
+// constant, correctly rounded; beyond the double range gives infinity, below
+// it zero, each with the sign of the text. Text without digits gives 0.
+double num_real(const char *text) {
+    const char *s = skip_space(text);
+    bool neg = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    double v;
+    if (!fast_real(s, &v) && !exact_real(s, &v)) return 0.0;
+    return neg ? -v : v;
+}
+
+namespace {
+
 // num_check and num_real of the bytes p..end - 1, which end at a separator or a
 // line end, when they hold no comma: then the conversion reads them where they
 // stand. The byte after them is a tab, comma, CR, LF or NUL, none of which can
@@ -427,69 +138,82 @@ bool plain_real(const char *p, const char *end, double *out, int *st) {
 }
 
 // A field of up to 4 KiB is copied to the stack, a longer one into a scratch
-// buffer; then it is vetted and converted as text.
+// buffer; then convert(text, length) vets and converts it.
 inline constexpr std::size_t stack_text = 4096 + 1;
 
-template <class T, class Convert>
-int copied_number(const char *src, const Span &s, T *out, Kit k, Convert convert) {
+template <class Convert>
+int copied_number(const char *src, const Span &s, const Kit &k, Convert convert) {
     if (s.first > s.last) return ST_NODATA;
     const std::size_t size = static_cast<std::size_t>(s.last - s.first) + 2;
     char stack[stack_text];
     char *text = size <= sizeof stack ? stack : scratch_take(size);
     if (!text) return ST_NOMEM;
-    unquote(src, s, text, k);
-    const int st = num_check(text);
-    if (st == ST_OK) *out = convert(text);
+    const std::size_t len = unquote(src, s, text, k);
+    const int st = convert(text, len);
     if (text != stack) scratch_drop(text);
     return st;
 }
 
 } // namespace
 
-int span_int(const char *src, const Span &s, std::int32_t *out, Kit k) {
-    if (s.plain) return plain_int(src + s.first, src + s.last + 1, out);
-    return copied_number(src, s, out, k, num_int);
+int span_int(const char *src, const Span &s, std::int32_t *out, const Kit &k) {
+    const char *p = src + s.first, *end = src + s.last + 1;
+    if (s.plain) return usual_int(p, end, out) ? ST_OK : int_of(p, end, out);
+    return copied_number(
+        src, s, k, [&](char *text, std::size_t len) { return int_of(text, text + len, out); });
 }
 
-int span_real(const char *src, const Span &s, double *out, Kit k) {
+int span_real(const char *src, const Span &s, double *out, const Kit &k) {
     int st;
     if (s.plain && plain_real(src + s.first, src + s.last + 1, out, &st)) return st;
     // Thousands commas or quotes: the text is copied, vetted and converted.
-    return copied_number(src, s, out, k, num_real);
+    return copied_number(src, s, k, [&](char *text, std::size_t) {
+        const int vetted = num_check(text);
+        if (vetted == ST_OK) *out = num_real(text);
+        return vetted;
+    });
 }
 
 namespace {
 
-template <class T, class Convert>
-int field_number(const char *rec, T *out, int n, char sep, Kit k, Convert convert) {
-    if (out) *out = T(0);
-    if (!out) return ST_BADARG;
-    Span s;
-    const int st = DLM_field(rec, n, sep, &s, k);
-    return st == ST_OK ? convert(rec, s, out, k) : st;
-}
+// 10^k as the correctly rounded double, so that the scaling is the same
+// whatever pow() the platform has.
+constexpr double pow10[] = {
+    1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,
+    1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,
+    1e26,  1e27,  1e28,  1e29,  1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,
+    1e39,  1e40,  1e41,  1e42,  1e43,  1e44,  1e45,  1e46,  1e47,  1e48,  1e49,  1e50,  1e51,
+    1e52,  1e53,  1e54,  1e55,  1e56,  1e57,  1e58,  1e59,  1e60,  1e61,  1e62,  1e63,  1e64,
+    1e65,  1e66,  1e67,  1e68,  1e69,  1e70,  1e71,  1e72,  1e73,  1e74,  1e75,  1e76,  1e77,
+    1e78,  1e79,  1e80,  1e81,  1e82,  1e83,  1e84,  1e85,  1e86,  1e87,  1e88,  1e89,  1e90,
+    1e91,  1e92,  1e93,  1e94,  1e95,  1e96,  1e97,  1e98,  1e99,  1e100, 1e101, 1e102, 1e103,
+    1e104, 1e105, 1e106, 1e107, 1e108, 1e109, 1e110, 1e111, 1e112, 1e113, 1e114, 1e115, 1e116,
+    1e117, 1e118, 1e119, 1e120, 1e121, 1e122, 1e123, 1e124, 1e125, 1e126, 1e127, 1e128, 1e129,
+    1e130, 1e131, 1e132, 1e133, 1e134, 1e135, 1e136, 1e137, 1e138, 1e139, 1e140, 1e141, 1e142,
+    1e143, 1e144, 1e145, 1e146, 1e147, 1e148, 1e149, 1e150, 1e151, 1e152, 1e153, 1e154, 1e155,
+    1e156, 1e157, 1e158, 1e159, 1e160, 1e161, 1e162, 1e163, 1e164, 1e165, 1e166, 1e167, 1e168,
+    1e169, 1e170, 1e171, 1e172, 1e173, 1e174, 1e175, 1e176, 1e177, 1e178, 1e179, 1e180, 1e181,
+    1e182, 1e183, 1e184, 1e185, 1e186, 1e187, 1e188, 1e189, 1e190, 1e191, 1e192, 1e193, 1e194,
+    1e195, 1e196, 1e197, 1e198, 1e199, 1e200, 1e201, 1e202, 1e203, 1e204, 1e205, 1e206, 1e207,
+    1e208, 1e209, 1e210, 1e211, 1e212, 1e213, 1e214, 1e215, 1e216, 1e217, 1e218, 1e219, 1e220,
+    1e221, 1e222, 1e223, 1e224, 1e225, 1e226, 1e227, 1e228, 1e229, 1e230, 1e231, 1e232, 1e233,
+    1e234, 1e235, 1e236, 1e237, 1e238, 1e239, 1e240, 1e241, 1e242, 1e243, 1e244, 1e245, 1e246,
+    1e247, 1e248, 1e249, 1e250, 1e251, 1e252, 1e253, 1e254, 1e255, 1e256, 1e257, 1e258, 1e259,
+    1e260, 1e261, 1e262, 1e263, 1e264, 1e265, 1e266, 1e267, 1e268, 1e269, 1e270, 1e271, 1e272,
+    1e273, 1e274, 1e275, 1e276, 1e277, 1e278, 1e279, 1e280, 1e281, 1e282, 1e283, 1e284, 1e285,
+    1e286, 1e287, 1e288, 1e289, 1e290, 1e291, 1e292, 1e293, 1e294, 1e295, 1e296, 1e297, 1e298,
+    1e299, 1e300, 1e301, 1e302, 1e303, 1e304, 1e305, 1e306, 1e307, 1e308,
+};
+
+constexpr int pow10_max = 308;
 
 } // namespace
 
-int DLM_iget(const char *rec, int *out, int n, char sep, Kit k) {
-    return field_number(rec, out, n, sep, k, span_int);
-}
-
-int DLM_lget(const char *rec, int *out, int n, char sep, Kit k) {
-    return DLM_iget(rec, out, n, sep, k);
-}
-
-int DLM_fget(const char *rec, float *out, int n, char sep, Kit k) {
-    return field_number(rec, out, n, sep, k, [](const char *r, const Span &s, float *o, Kit kk) {
-        double v;
-        const int st = span_real(r, s, &v, kk);
-        if (st == ST_OK) *o = static_cast<float>(v);
-        return st;
-    });
-}
-
-int DLM_dget(const char *rec, double *out, int n, char sep, Kit k) {
-    return field_number(rec, out, n, sep, k, span_real);
+// v / 10^k; past the table the division is done in steps, so that a finite
+// value keeps its magnitude instead of meeting an infinite divisor.
+double scale_down(double v, int k) {
+    for (; k > pow10_max && v != 0.0 && std::isfinite(v); k -= pow10_max) v /= pow10[pow10_max];
+    return k > pow10_max ? v : v / pow10[k];
 }
 
 } // namespace colvane

@@ -6,7 +6,7 @@
 // byte is the prefix XOR of the quote mask, carried from block to block. The
 // walk finds the terminating NUL in the same loads, so it reads the record once
 // and takes no length first. Everything below is written once over a kit; the
-// kit is chosen in kit_best(), and entries() maps it to its compiled walks.
+// kit's walks are compiled once per kit, and the kit is chosen once.
 #include "internal.h"
 #include "kit_portable.h"
 
@@ -15,7 +15,7 @@
 #include "kit_sse2.h"
 #endif
 #if !defined(COLVANE_PORTABLE) && defined(__x86_64__) && defined(__GNUC__)
-#define COLVANE_HAS_AVX 1
+#define COLVANE_HAS_AVX_KITS 1
 #include "kit_avx512.h"
 #endif
 
@@ -94,6 +94,8 @@ COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
     }
 }
 
+} // namespace
+
 // What one walk learns for field n >= 1 of a non-empty record: prev and end are
 // the (n-1)-th and n-th unquoted separators of the first line, or its line end
 // where it has fewer (prev is -1 for n = 1); seps counts the unquoted
@@ -103,6 +105,8 @@ COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
 struct Walk {
     std::ptrdiff_t prev, end, seps, len, quote;
 };
+
+namespace {
 
 COLVANE_INLINE void note_quotes(std::uint64_t q, std::ptrdiff_t i, Walk &w) {
     if (q) w.quote = i + 63 - std::countl_zero(q);
@@ -177,23 +181,15 @@ COLVANE_INLINE const char *next_stop(const char *p, const char *end) {
     return p;
 }
 
-// The routines of one kit, compiled for its instructions.
-struct Entries {
-    std::ptrdiff_t (*count)(const char *, char);
-    Walk (*walk)(const char *, std::ptrdiff_t, char);
-    std::size_t (*length_within)(const char *, std::size_t);
-    const char *(*next_stop)(const char *, const char *);
-};
-
-// Each kit's entries have its routines inlined into them, compiled for its
-// instructions.
+// Each kit's routines have its block operations inlined into them, compiled
+// for its instructions.
 #if defined(__GNUC__)
 #define COLVANE_FLATTEN __attribute__((flatten))
 #else
 #define COLVANE_FLATTEN
 #endif
 
-#define COLVANE_ENTRIES(K, target)                                                                 \
+#define COLVANE_KIT(K, name, target)                                                               \
     target COLVANE_FLATTEN std::ptrdiff_t count_##K(const char *r, char s) {                       \
         return count<K>(r, s);                                                                     \
     }                                                                                              \
@@ -206,64 +202,74 @@ struct Entries {
     target COLVANE_FLATTEN const char *next_stop_##K(const char *p, const char *e) {               \
         return next_stop<K>(p, e);                                                                 \
     }                                                                                              \
-    constexpr Entries entries_##K = {count_##K, walk_##K, length_within_##K, next_stop_##K};
+    constexpr Kit kit_##K = {name, count_##K, walk_##K, length_within_##K, next_stop_##K};
 
-COLVANE_ENTRIES(Portable, )
+COLVANE_KIT(Portable, "portable", )
 #ifdef COLVANE_HAS_SSE2
-COLVANE_ENTRIES(Sse2, )
+COLVANE_KIT(Sse2, "SSE2", )
 #endif
-#ifdef COLVANE_HAS_AVX
-COLVANE_ENTRIES(Avx2, COLVANE_AVX2)
-COLVANE_ENTRIES(Avx512, COLVANE_AVX512)
+#ifdef COLVANE_HAS_AVX_KITS
+COLVANE_KIT(Avx2, "AVX2", COLVANE_AVX2)
+COLVANE_KIT(Avx512, "AVX-512", COLVANE_AVX512)
 #endif
 
-const Entries &entries(Kit k) {
-    switch (k) {
-#ifdef COLVANE_HAS_AVX
-    case Kit::avx512:
-        return entries_Avx512;
-    case Kit::avx2:
-        return entries_Avx2;
-#endif
+constexpr const Kit *built[] = {
+    &kit_Portable,
 #ifdef COLVANE_HAS_SSE2
-    case Kit::sse2:
-        return entries_Sse2;
+    &kit_Sse2,
 #endif
-    default:
-        return entries_Portable;
-    }
+#ifdef COLVANE_HAS_AVX_KITS
+    &kit_Avx2,
+    &kit_Avx512,
+#endif
+};
+
+// Whether the processor (and, through XGETBV, the operating system) runs the
+// kit's instructions, as libgcc reads them. The AVX2 kit's bit operations
+// need BMI1 (BLSR, TZCNT), POPCNT and PCLMUL besides AVX2.
+bool runs(const Kit &k) {
+#ifdef COLVANE_HAS_AVX_KITS
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                      __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
+    if (&k == &kit_Avx2) return avx2;
+    if (&k == &kit_Avx512) return avx2 && __builtin_cpu_supports("avx512bw");
+#endif
+    (void)k;
+    return true;
 }
+
+const Kit &choose() {
+    const Kit *best = built[0];
+    for (const Kit *k : built)
+        if (runs(*k)) best = k;
+    return *best;
+}
+
+// Chosen when the library is loaded, before any export can be called, and
+// only read afterwards. A call from an initialiser that runs earlier (one of a
+// program that links the library statically) chooses for itself.
+const Kit *const chosen = &choose();
 
 } // namespace
 
-// The one place where the kit is chosen: the fastest that this build has and
-// this processor runs. The processor's features are the ones that libgcc
-// records when the library is loaded.
-Kit kit_best() {
-#ifdef COLVANE_HAS_AVX
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
-        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul"))
-        return __builtin_cpu_supports("avx512bw") ? Kit::avx512 : Kit::avx2;
-#endif
-#ifdef COLVANE_HAS_SSE2
-    return Kit::sse2;
-#else
-    return Kit::portable;
-#endif
-}
+const Kit &kit_best() { return chosen ? *chosen : choose(); }
 
-// Each kit runs where a faster one does.
-bool kit_runs(Kit k) { return k <= kit_best(); }
+std::span<const Kit *const> kits_built() { return built; }
 
-std::ptrdiff_t DLM_count(const char *rec, char sep, Kit k) {
+bool kit_runs(const Kit &k) { return runs(k); }
+
+std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
     if (!rec) return ST_BADARG;
     if (*rec == '\0') return ST_NODATA;
-    return entries(k).count(rec, sep);
+    return k.count(rec, sep);
 }
 
 namespace {
 
-constexpr std::array<bool, 256> stops = [] {
+// The bytes that end a plain first field, besides the separator, or show that
+// it is not plain.
+constexpr std::array<bool, 256> first_field_stops = [] {
     std::array<bool, 256> t{};
     for (char c : {'\0', '\r', '\n', quote}) t[static_cast<unsigned char>(c)] = true;
     return t;
@@ -275,7 +281,7 @@ constexpr std::array<bool, 256> stops = [] {
 COLVANE_INLINE bool short_first_field(const char *rec, char sep, Span *f) {
     for (std::ptrdiff_t e = 0; e < 16; ++e) {
         const char c = rec[e];
-        if (c != sep && !stops[static_cast<unsigned char>(c)]) continue;
+        if (c != sep && !first_field_stops[static_cast<unsigned char>(c)]) continue;
         if (c == quote) return false;
         *f = Span{0, e - 1, e > 0};
         return true;
@@ -285,12 +291,12 @@ COLVANE_INLINE bool short_first_field(const char *rec, char sep, Span *f) {
 
 } // namespace
 
-int DLM_field(const char *rec, int n, char sep, Span *f, Kit k) {
+int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k) {
     if (!rec || n < 1) return ST_BADARG;
     if (*rec == '\0') return ST_NODATA;
     if (n == 1 && short_first_field(rec, sep, f)) return ST_OK;
     const std::ptrdiff_t want = n;
-    const Walk w = entries(k).walk(rec, want, sep);
+    const Walk w = k.walk(rec, want, sep);
     if (w.seps < want - 2) return ST_NOFIELD; // count + 1 < n
     f->first = w.prev + 1;
     if (w.seps < want - 1) {
@@ -303,21 +309,6 @@ int DLM_field(const char *rec, int n, char sep, Span *f, Kit k) {
         f->plain = w.quote < f->first && f->first <= f->last;
     }
     return ST_OK;
-}
-
-std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep, Kit k) {
-    if (*rec == '\0') return -1;
-    // No separator is the 0-th: then the walk runs to the line end.
-    const Walk w = entries(k).walk(rec, n < 1 ? PTRDIFF_MAX : n, sep);
-    return n < 1 || w.seps >= n - 1 ? w.end : -1;
-}
-
-std::size_t length_within(const char *rec, std::size_t limit, Kit k) {
-    return entries(k).length_within(rec, limit);
-}
-
-const char *next_stop(const char *p, const char *end, Kit k) {
-    return entries(k).next_stop(p, end);
 }
 
 } // namespace colvane

@@ -13,9 +13,9 @@ namespace {
 // each kit meets every shape of record.
 TEST(Differential, EveryExportAgreesWithTheReference) {
     oracle::RecordMaker make(20240611);
-    const std::vector<colvane::Kit> kits = kits_here();
+    const std::vector<const colvane::Kit *> kits = kits_here();
     for (int i = 0; i < 20000; ++i) {
-        const colvane::Kit k = kits[std::size_t(i) % kits.size()];
+        const colvane::Kit &k = *kits[std::size_t(i) % kits.size()];
         std::string rec = make.record();
         int count = int(oracle::DLM_count(rec.c_str(), i % 2 ? ',' : '\t'));
         for (const oracle::Query &q : make.queries(rec.size(), count)) {

@@ -1,9 +1,12 @@
 #include "internal.h"
+#include "kits.h"
+#include "oracle/oracle.h"
 #include "rows.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,7 +110,9 @@ struct SpanRow {
     int st;
 };
 
-TEST(Extract, SpanCopyUnquotesAndChecksItsBounds) {
+// The copy rules on spans, through the library's copier and the reference's
+// checked one; the reference also refuses spans that the library never forms.
+TEST(Extract, SpansCopyUnquoted) {
     const SpanRow rows[] = {
         {"abc", 0, 2, "abc", 0},
         {"\"abc\"", 0, 4, "abc", 0},
@@ -129,8 +134,17 @@ TEST(Extract, SpanCopyUnquotesAndChecksItsBounds) {
         SCOPED_TRACE(shown(r.src) + " " + std::to_string(r.first) + ".." + std::to_string(r.last));
         char out[16];
         std::memset(out, 'X', sizeof out);
-        EXPECT_EQ(span_copy(r.src, out, r.first, r.last), r.st);
+        EXPECT_EQ(oracle::span_copy(r.src, out, r.first, r.last), r.st);
         EXPECT_STREQ(out, r.want);
+        if (r.st != 0) continue;
+        for (const Kit *k : kits_here()) {
+            SCOPED_TRACE(kit_name(*k));
+            std::memset(out, 'X', sizeof out);
+            const Span s{r.first, r.last};
+            EXPECT_EQ(unquote(r.src, s, out, *k), std::strlen(r.want));
+            EXPECT_STREQ(out, r.want);
+            EXPECT_EQ(unquoted_length(r.src, s, *k), std::strlen(r.want));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -88,7 +89,9 @@ TEST(Numbers, IntegerConversionWrapsIn32Bits) {
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
-        EXPECT_EQ(num_int(r.text), r.want);
+        std::int32_t v = 7;
+        EXPECT_EQ(int_of(r.text, r.text + std::strlen(r.text), &v), ST_OK);
+        EXPECT_EQ(v, r.want);
     }
 }
 

@@ -59,35 +59,41 @@ TEST(Scanner, CountExportsBindTheirSeparator) {
     EXPECT_EQ(TAB_count(""), ST_NODATA);
 }
 
-struct SepRow {
+struct FieldRow {
     const char *rec;
-    std::ptrdiff_t n;
-    std::ptrdiff_t want;
+    int n;
+    int st;
+    std::ptrdiff_t first, last; // first > last: the empty field
+    bool plain;
 };
 
-TEST(Scanner, SepposFindsTheNthSeparatorOfTheFirstLine) {
-    const SepRow rows[] = {
-        {"a,b,c", 1, 1},       {"a,b,c", 2, 3},
-        {"a,b,c", 3, 5},   // no third separator: the NUL
-        {"a,b,c", 4, -1},  // more than the count
-        {"a,b\r\n", 2, 3}, // the CR ends the line
-        {"a,b\n", 2, 3},       {"", 1, -1},
-        {"a,\"b,c\",d", 2, 7}, // the quoted comma is skipped
-        {"\"a\nb\",c", 1, 2},  // a line end stops the walk even inside quotes
-        {"a\nb,c", 1, 1},      // the count sees the second line, the walk does not
-        {"a\nb,c", 2, 1},      {"a,b\rz,c", 3, 3},
-        {",", 1, 0},
+TEST(Scanner, FieldSpansEndAtTheSeparatorsOfTheFirstLine) {
+    const FieldRow rows[] = {
+        {"a,b,c", 1, ST_OK, 0, 0, true},        {"a,b,c", 2, ST_OK, 2, 2, true},
+        {"a,b,c", 3, ST_OK, 4, 4, true},   // no third separator: the NUL ends it
+        {"a,b,c", 4, ST_OK, 6, 5, false},  // count + 1: empty
+        {"a,b\r\n", 2, ST_OK, 2, 2, true}, // the CR ends the line
+        {"a,b\n", 2, ST_OK, 2, 2, true},        {"", 1, ST_NODATA, -7, -7, false},
+        {"a,\"b,c\",d", 2, ST_OK, 2, 6, false}, // the quoted comma is skipped
+        {"\"a\nb\",c", 1, ST_OK, 0, 1, false},  // a line end stops the walk even inside quotes
+        {"a\nb,c", 1, ST_OK, 0, 0, true},       // the count sees the second line, the walk does not
+        {"a\nb,c", 2, ST_OK, 2, 0, false},      {"a,b\rz,c", 3, ST_OK, 4, 2, false},
+        {",", 1, ST_OK, 0, -1, false},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.rec) + " n=" + std::to_string(r.n));
-        EXPECT_EQ(DLM_seppos(r.rec, r.n, comma), r.want);
+        Span s{-7, -7};
+        EXPECT_EQ(DLM_field(r.rec, r.n, comma, &s), r.st);
+        EXPECT_EQ(s.first, r.first);
+        EXPECT_EQ(s.last, r.last);
+        EXPECT_EQ(s.plain, r.plain);
     }
 }
 
 // What a kit makes of one record: the count, the span and status of every
-// field up to two past the count, the first-line search and the text of each
-// field, side by side for comparison.
-std::string reading(Kit k, const char *r, char sep) {
+// field up to two past the count and the text of each field, side by side for
+// comparison.
+std::string reading(const Kit &k, const char *r, char sep) {
     std::string d = "count " + std::to_string(DLM_count(r, sep, k));
     if (*r == '\0') return d;
     const std::ptrdiff_t count = DLM_count(r, sep, k);
@@ -96,8 +102,7 @@ std::string reading(Kit k, const char *r, char sep) {
         Span s{-7, -7};
         int st = DLM_field(r, n, sep, &s, k);
         d += "|" + std::to_string(st) + ":" + std::to_string(s.first) + ".." +
-             std::to_string(s.last) + (s.plain ? "p" : "") + " " +
-             std::to_string(DLM_seppos(r, n, sep, k));
+             std::to_string(s.last) + (s.plain ? "p" : "");
         DLM_sget(r, out.data(), n, sep, k);
         d += " " + std::string(out.data()) + " " + std::to_string(DLM_len(r, n, sep, k));
     }
@@ -110,22 +115,22 @@ std::string reading(Kit k, const char *r, char sep) {
 TEST(Scanner, EveryKitReadsAsThePortableKitDoes) {
     std::mt19937 rng(5);
     const char alphabet[] = "ab1,\t\"\r\n";
-    const std::vector<Kit> kits = kits_here();
+    const std::vector<const Kit *> kits = kits_here();
     for (int i = 0; i < 3000; ++i) {
         std::string rec;
         std::size_t len = rng() % 300;
         for (std::size_t j = 0; j < len; ++j) rec += alphabet[rng() % (rng() % 4 ? 4 : 8)];
         const char *r = rec.c_str();
         char sep = i % 2 ? comma : tab;
-        const std::string want = reading(Kit::portable, r, sep);
-        for (Kit k : kits) {
-            SCOPED_TRACE(shown(rec) + " kit " + kit_name(k));
-            ASSERT_EQ(reading(k, r, sep), want);
+        const std::string want = reading(portable_kit(), r, sep);
+        for (const Kit *k : kits) {
+            SCOPED_TRACE(shown(rec) + " kit " + kit_name(*k));
+            ASSERT_EQ(reading(*k, r, sep), want);
             for (std::size_t limit : {std::size_t{0}, len / 2, len, len + 1, len + 100})
-                ASSERT_EQ(length_within(r, limit, k), limit < len ? limit : len);
+                ASSERT_EQ(k->length_within(r, limit), limit < len ? limit : len);
             for (std::size_t from = 0; from < len; from += 1 + rng() % 50)
-                ASSERT_EQ(next_stop(r + from, r + len, k),
-                          next_stop(r + from, r + len, Kit::portable));
+                ASSERT_EQ(k->next_stop(r + from, r + len),
+                          portable_kit().next_stop(r + from, r + len));
         }
     }
 }
@@ -172,7 +177,7 @@ class GuardedPage {
 };
 
 // Every routine that reads a record, on kit k, as one string to compare.
-std::string every_reading(Kit k, const char *r) {
+std::string every_reading(const Kit &k, const char *r) {
     std::string d = reading(k, r, comma) + "#" + reading(k, r, tab);
     const std::size_t len = std::strlen(r);
     std::vector<char> out(len + 1);
@@ -198,7 +203,7 @@ TEST(Scanner, BlockLoadsStayInTheNulsPage) {
     ASSERT_TRUE(page.ok());
     std::mt19937 rng(11);
     const char alphabet[] = "12,\t\"\n\r x";
-    const std::vector<Kit> kits = kits_here();
+    const std::vector<const Kit *> kits = kits_here();
     for (std::size_t gap = 1; gap <= 64; ++gap) {          // the NUL is gap bytes before the guard
         for (std::size_t align = 0; align < 64; ++align) { // the record's start, modulo 64
             char *nul = page.end() - gap;
@@ -208,8 +213,8 @@ TEST(Scanner, BlockLoadsStayInTheNulsPage) {
             for (std::size_t j = 0; j < len; ++j) rec[j] = alphabet[rng() % (sizeof alphabet - 1)];
             *nul = '\0';
             SCOPED_TRACE(shown(rec) + " gap " + std::to_string(gap));
-            const std::string want = every_reading(Kit::portable, rec);
-            for (Kit k : kits) ASSERT_EQ(every_reading(k, rec), want) << kit_name(k);
+            const std::string want = every_reading(portable_kit(), rec);
+            for (const Kit *k : kits) ASSERT_EQ(every_reading(*k, rec), want) << kit_name(*k);
         }
     }
 }

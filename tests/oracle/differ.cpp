@@ -69,16 +69,33 @@ std::string same_number(const std::string &what, Got got, Want want) {
     return compare_number(what.c_str(), gs, g, ws, w);
 }
 
+// The span of field n on kit k against the reference's: the same status, and
+// the same bytes where the field is not empty; a plain span holds no quote and
+// no LF.
+std::string same_span(const char *rec, int n, char sep, const colvane::Kit &k) {
+    const std::string what = sep_name(sep) + " DLM_field on " + kit_name(k);
+    colvane::Span got{-7, -7};
+    std::ptrdiff_t first = -7, last = -7;
+    const int st = colvane::DLM_field(rec, n, sep, &got, k);
+    if (st != DLM_field(rec, n, sep, &first, &last)) return what + ": status";
+    if (st != ST_OK) return {};
+    if ((got.first > got.last) != (first > last)) return what + ": emptiness";
+    if (first <= last && (got.first != first || got.last != last)) return what + ": bytes";
+    for (std::ptrdiff_t i = got.first; got.plain && i <= got.last; ++i)
+        if (rec[i] == '"' || rec[i] == '\n') return what + ": plain span holds a quote or LF";
+    return {};
+}
+
 // The delimited routines on kit k against the reference; on the best kit the
 // exports too.
-std::string delimited(const char *rec, std::size_t len, int n, char sep, colvane::Kit k) {
-    const bool csv = sep == comma, exports = k == colvane::kit_best();
+std::string delimited(const char *rec, std::size_t len, int n, char sep, const colvane::Kit &k) {
+    const bool csv = sep == comma, exports = &k == &colvane::kit_best();
     std::string d, name = sep_name(sep) + " on " + kit_name(k);
     auto check = [&](std::string r) {
         if (d.empty() && !r.empty()) d = r;
     };
     if (colvane::DLM_count(rec, sep, k) != DLM_count(rec, sep)) check(name + " DLM_count");
-    if (colvane::DLM_seppos(rec, n, sep, k) != DLM_seppos(rec, n, sep)) check(name + " DLM_seppos");
+    check(same_span(rec, n, sep, k));
     if (colvane::DLM_len(rec, n, sep, k) != DLM_len(rec, n, sep)) check(name + " DLM_len");
 
     TextOut got(len), want(len);
@@ -91,9 +108,6 @@ std::string delimited(const char *rec, std::size_t len, int n, char sep, colvane
     auto want_double = [&](double *v) { return DLM_dget(rec, v, n, sep); };
     check(same_number<int>(
         name + " DLM_iget", [&](int *v) { return colvane::DLM_iget(rec, v, n, sep, k); },
-        want_int));
-    check(same_number<int>(
-        name + " DLM_lget", [&](int *v) { return colvane::DLM_lget(rec, v, n, sep, k); },
         want_int));
     check(same_number<float>(
         name + " DLM_fget", [&](float *v) { return colvane::DLM_fget(rec, v, n, sep, k); },
@@ -125,7 +139,7 @@ std::string delimited(const char *rec, std::size_t len, int n, char sep, colvane
 
 // The fixed-position routines on kit k against the reference; on the best kit
 // the exports too.
-std::string fixed(const char *rec, std::size_t len, const Query &q, colvane::Kit k) {
+std::string fixed(const char *rec, std::size_t len, const Query &q, const colvane::Kit &k) {
     std::string d;
     const std::string on = " on " + kit_name(k);
     auto check = [&](std::string r) {
@@ -150,13 +164,17 @@ std::string fixed(const char *rec, std::size_t len, const Query &q, colvane::Kit
     check(same_number<double>(
         "fixed_dget" + on,
         [&](double *v) { return colvane::fixed_dget(rec, v, pos, width, dec, k); }, want_double));
-    // The checked copier on the same span.
+    // The copier on the same span, wherever the record holds it, and its count.
     std::ptrdiff_t first = std::ptrdiff_t{pos} - 1, last = first + width - 1;
     TextOut g(len), w(len);
-    int s = colvane::span_copy(rec, g.buf.data(), first, last, k);
-    check(compare_text(("span_copy" + on).c_str(), len, s, g,
-                       span_copy(rec, w.buf.data(), first, last), w));
-    if (k != colvane::kit_best()) return d;
+    if (span_copy(rec, w.buf.data(), first, last) == 0) {
+        const colvane::Span s{first, last};
+        const std::size_t n = colvane::unquote(rec, s, g.buf.data(), k);
+        check(compare_text(("unquote" + on).c_str(), len, 0, g, 0, w));
+        if (n != std::strlen(w.buf.data())) check("unquote" + on + ": length");
+        if (colvane::unquoted_length(rec, s, k) != n) check("unquoted_length" + on);
+    }
+    if (&k != &colvane::kit_best()) return d;
 
     TextOut e(len);
     st = ::FL_sget(rec, e.buf.data(), pos, width);
@@ -175,14 +193,18 @@ std::string fixed(const char *rec, std::size_t len, const Query &q, colvane::Kit
 } // namespace
 
 std::string number_differences(const char *text) {
-    if (colvane::num_int(text) != num_int(text)) return "num_int";
+    std::string vetted = text;
+    const int want_st = num_check(vetted.data());
+    std::int32_t got = 7, want = want_st == ST_OK ? num_int(vetted.c_str()) : 7;
+    if (colvane::int_of(text, text + std::strlen(text), &got) != want_st || got != want)
+        return "int_of";
     if (!same(colvane::num_real(text), num_real(text))) return "num_real";
     std::string a = text, b = text;
     if (colvane::num_check(a.data()) != num_check(b.data()) || a != b) return "num_check";
     return {};
 }
 
-std::string differences(const char *rec, const Query &q, colvane::Kit k) {
+std::string differences(const char *rec, const Query &q, const colvane::Kit &k) {
     std::size_t len = std::strlen(rec);
     std::string d = delimited(rec, len, q.n, comma, k);
     if (d.empty()) d = delimited(rec, len, q.n, tab, k);

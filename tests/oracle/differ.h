@@ -17,7 +17,8 @@ struct Query {
 // Empty when the library on block kit k and the reference agree on rec
 // (NUL-terminated) for q, byte for byte and bit for bit; otherwise names the
 // routine that differs. On the best kit the exports are compared too.
-std::string differences(const char *rec, const Query &q, colvane::Kit k = colvane::kit_best());
+std::string differences(const char *rec, const Query &q,
+                        const colvane::Kit &k = colvane::kit_best());
 
 // Empty when the conversions agree on text.
 std::string number_differences(const char *text);

@@ -13,6 +13,12 @@ namespace oracle {
 std::ptrdiff_t DLM_count(const char *rec, char sep);
 std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep);
 
+// The bytes first..last of field n (first > last: empty): ST_OK, ST_BADARG,
+// ST_NODATA or ST_NOFIELD.
+int DLM_field(const char *rec, int n, char sep, std::ptrdiff_t *first, std::ptrdiff_t *last);
+
+// Copies src[first..last] unquoted: 0, or -1 for an empty record or a span that
+// is empty or starts before the record, -2 for one that ends past its NUL.
 int span_copy(const char *src, char *dst, std::ptrdiff_t first, std::ptrdiff_t last);
 int DLM_sget(const char *rec, char *out, int n, char sep);
 std::ptrdiff_t DLM_len(const char *rec, int n, char sep);

@@ -1,0 +1,105 @@
+// Requests: what each export asks for, from the record to the answer. A request
+// finds its field's span (DLM_field for a delimited record, fixed_span for a
+// fixed position), then copies it unquoted (extract.cpp) or converts it
+// (numbers.cpp). On failure a text output holds "" and a number 0.
+#include "internal.h"
+
+namespace colvane {
+
+namespace {
+
+// The number of delimited field n, or of the fixed field of len bytes at pos,
+// read from its span by convert: the output is cleared first, and a missing
+// output is ST_BADARG before the record is read.
+template <class T, class Convert>
+int field_number(const char *rec, T *out, int n, char sep, const Kit &k, Convert convert) {
+    if (out) *out = T(0);
+    if (!out) return ST_BADARG;
+    Span s;
+    const int st = DLM_field(rec, n, sep, &s, k);
+    return st == ST_OK ? convert(s) : st;
+}
+
+template <class T, class Convert>
+int fixed_number(const char *rec, T *out, int pos, int len, int decimals, const Kit &k,
+                 Convert convert) {
+    if (out) *out = T(0);
+    if (!out) return ST_BADARG;
+    Span s;
+    int st = fixed_span(rec, pos, len, &s, k);
+    if (st == ST_OK && (decimals < 0 || decimals > len)) st = ST_BADARG;
+    return st == ST_OK ? convert(s) : st;
+}
+
+} // namespace
+
+int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k) {
+    if (out) out[0] = '\0';
+    if (!out) return ST_BADARG;
+    Span s;
+    const int st = DLM_field(rec, n, sep, &s, k);
+    if (st == ST_OK && s.first <= s.last) unquote(rec, s, out, k);
+    return st;
+}
+
+std::ptrdiff_t DLM_len(const char *rec, int n, char sep, const Kit &k) {
+    Span s;
+    const int st = DLM_field(rec, n, sep, &s, k);
+    if (st != ST_OK) return st;
+    return s.first <= s.last ? static_cast<std::ptrdiff_t>(unquoted_length(rec, s, k)) : 0;
+}
+
+int DLM_iget(const char *rec, int *out, int n, char sep, const Kit &k) {
+    return field_number(rec, out, n, sep, k,
+                        [&](const Span &s) { return span_int(rec, s, out, k); });
+}
+
+int DLM_fget(const char *rec, float *out, int n, char sep, const Kit &k) {
+    return field_number(rec, out, n, sep, k, [&](const Span &s) {
+        double v;
+        const int st = span_real(rec, s, &v, k);
+        if (st == ST_OK) *out = static_cast<float>(v);
+        return st;
+    });
+}
+
+int DLM_dget(const char *rec, double *out, int n, char sep, const Kit &k) {
+    return field_number(rec, out, n, sep, k,
+                        [&](const Span &s) { return span_real(rec, s, out, k); });
+}
+
+int fixed_sget(const char *rec, char *out, int pos, int len, const Kit &k) {
+    if (out) out[0] = '\0';
+    if (!out) return ST_BADARG;
+    Span s;
+    const int st = fixed_span(rec, pos, len, &s, k);
+    if (st == ST_OK) unquote(rec, s, out, k);
+    return st;
+}
+
+int fixed_iget(const char *rec, int *out, int pos, int len, const Kit &k) {
+    return fixed_number(rec, out, pos, len, 0, k,
+                        [&](const Span &s) { return span_int(rec, s, out, k); });
+}
+
+int fixed_fget(const char *rec, float *out, int pos, int len, int decimals, const Kit &k) {
+    return fixed_number(rec, out, pos, len, decimals, k, [&](const Span &s) {
+        double v;
+        const int st = span_real(rec, s, &v, k);
+        if (st != ST_OK) return st;
+        const auto f = static_cast<float>(v);
+        *out = decimals == 0 ? f : static_cast<float>(scale_down(f, decimals));
+        return st;
+    });
+}
+
+int fixed_dget(const char *rec, double *out, int pos, int len, int decimals, const Kit &k) {
+    return fixed_number(rec, out, pos, len, decimals, k, [&](const Span &s) {
+        double v;
+        const int st = span_real(rec, s, &v, k);
+        if (st == ST_OK) *out = scale_down(v, decimals);
+        return st;
+    });
+}
+
+} // namespace colvane
