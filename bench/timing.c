@@ -190,9 +190,9 @@ int main(int argc, char **argv) {
         fputs("timing: out of memory\n", stderr);
         return 2;
     }
-    /* A timed loop reads about 1 MB of records, which takes long enough for
-       the coarsest clock here (Wine's counts 100 ns), in whole rounds of the
-       shape's records. */
+    /* A timed loop reads about 1 MB of records, in whole rounds of the shape's
+       records: long enough for the coarsest clock here (Wine's counter ticks
+       every 100 ns). */
     enum { loop_bytes = 1 << 20 };
     Shape shapes[BENCH_SHAPES];
     uint64_t sum = UINT64_C(0xCBF29CE484222325);
