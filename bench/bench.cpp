@@ -9,21 +9,22 @@
 #include "internal.h"
 #include "kits.h"
 #include "oracle/oracle.h"
+#include "records.h"
 
 #include <benchmark/benchmark.h>
 #include <csv.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t records_per_shape = 16; // a power of two
+constexpr std::size_t records_per_shape = BENCH_RECORDS; // a power of two
 
 // A set of records of one shape; each iteration takes the next, so that no
 // branch pattern of a single record is learnt.
@@ -33,85 +34,26 @@ struct Shape {
     int fields;
 };
 
-std::string digits(std::mt19937 &rng, int n) {
-    std::string d;
-    for (int i = 0; i < n; ++i) d += char('0' + rng() % 10);
-    if (d.size() > 1 && d[0] == '0') d[0] = '1';
-    return d;
-}
-
-std::string word(std::mt19937 &rng, int n) {
-    std::string w;
-    for (int i = 0; i < n; ++i) w += char('a' + rng() % 26);
-    return w;
-}
-
-// Like a line of a real data file: an id, then a mix of integers, thousands-comma
-// numbers, reals, quoted and plain text; about 270 bytes, 20 tab-separated fields.
-std::string data_line(std::mt19937 &rng) {
-    std::string r = digits(rng, 5);
-    for (int f = 2; f <= 20; ++f) {
-        r += '\t';
-        switch (f % 6) {
-        case 0:
-            r += digits(rng, 1 + int(rng() % 6));
-            break;
-        case 1:
-            r += "\"" + digits(rng, 1 + int(rng() % 3)) + "," + digits(rng, 3) + "\"";
-            break;
-        case 2:
-            r += digits(rng, 1 + int(rng() % 4)) + "." + digits(rng, 2 + int(rng() % 4));
-            break;
-        case 3:
-            r += "\"" + word(rng, 6) + " " + word(rng, 8) + ", " + word(rng, 7) + "\"";
-            break;
-        case 4:
-            r += word(rng, 4 + int(rng() % 10)) + " " + word(rng, 5);
-            break;
-        default:
-            r += "-" + digits(rng, 2) + "." + digits(rng, 3) + "e" + digits(rng, 1);
-            break;
-        }
-    }
-    return r + "\r\n";
-}
-
-// Ordinary reals as data files hold them, in four forms (123.456, -12.5e3,
-// 1,234.50, 0.001) that take turns, so that field 1 is each of them in turn.
-std::string real(std::mt19937 &rng, std::size_t form) {
-    switch (form % 4) {
-    case 0:
-        return digits(rng, 1 + int(rng() % 4)) + "." + digits(rng, 1 + int(rng() % 4));
-    case 1:
-        return "-" + digits(rng, 2) + "." + digits(rng, 1) + "e" + digits(rng, 1);
-    case 2:
-        return std::string(1, char('1' + rng() % 9)) + "," + digits(rng, 3) + "." + digits(rng, 2);
-    default:
-        return "0.00" + std::string(1, char('1' + rng() % 9));
-    }
-}
-
+// The records of records.c, which the timing program times too, under the
+// benchmarks' names.
 std::vector<Shape> shapes() {
-    std::mt19937 rng(93);
-    Shape lines{"20 fields", "20 fields", {}, 20}, small{"5 short fields", "5 short", {}, 5};
-    Shape wide{"200 fields", "200 fields", {}, 200};
-    Shape quoted{"one long quoted field", "long quoted", {}, 1};
-    Shape reals{"10 reals", "10 reals", {}, 10};
-    for (std::size_t i = 0; i < records_per_shape; ++i) {
-        lines.recs.push_back(data_line(rng));
-        small.recs.push_back(digits(rng, 3) + "\t" + word(rng, 4) + "\t" + digits(rng, 2) + "." +
-                             digits(rng, 1) + "\t\t" + word(rng, 3) + "\n");
-        std::string w = digits(rng, 4);
-        for (int f = 2; f <= 200; ++f) w += "\t" + (f % 3 ? digits(rng, 4) : word(rng, 5));
-        wide.recs.push_back(w + "\n");
-        std::string q = "\"";
-        for (int k = 0; k < 60; ++k) q += word(rng, 60) + (k % 7 ? " " : "\t\"\" ");
-        quoted.recs.push_back(q + "\"\n");
-        std::string r = real(rng, i);
-        for (std::size_t f = 1; f < 10; ++f) r += "\t" + real(rng, i + f);
-        reals.recs.push_back(r + "\r\n");
+    static const char *const names[BENCH_SHAPES][2] = {
+        {"20 fields", "20 fields"},   {"5 short fields", "5 short"},
+        {"200 fields", "200 fields"}, {"one long quoted field", "long quoted"},
+        {"10 reals", "10 reals"},
+    };
+    BenchShape made[BENCH_SHAPES];
+    if (bench_shapes_make(made) != 0) {
+        std::fputs("colvane_bench: out of memory\n", stderr);
+        std::exit(2);
     }
-    return {lines, small, wide, quoted, reals};
+    std::vector<Shape> all;
+    for (int k = 0; k < BENCH_SHAPES; ++k)
+        all.push_back({names[k][0], names[k][1],
+                       std::vector<std::string>(std::begin(made[k].recs), std::end(made[k].recs)),
+                       made[k].fields});
+    bench_shapes_free(made);
+    return all;
 }
 
 struct Sink {

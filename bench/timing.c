@@ -4,11 +4,13 @@
    Colvane.dll under Wine, where Google Benchmark is not built. wine_ratios.sh
    runs it on every build and prints the Windows figures as ratios to Linux.
 
-   The records are those of colvane_bench (bench.cpp), made by a generator of
-   our own with a fixed seed, so that every platform times byte-identical
-   records; the "# records" line carries their checksum to show it. Each measure
-   runs a loop over all records of its shape several times and keeps the
-   fastest loop, which is the figure least disturbed by the rest of the machine.
+   The records are those of colvane_bench (bench.cpp): both take them from
+   the one generator of records.c, with its fixed seed, so that every platform
+   times byte-identical records; the "# records" line carries their checksum to
+   show it. A timed loop takes the records of a shape in turn, round and round,
+   for a fixed number of calls, as colvane_bench's iterations do; each measure
+   runs its loop several times and keeps the fastest, which is the figure least
+   disturbed by the rest of the machine.
 
    Output, one line per measure: name TAB ns per call TAB a hash of the results
    (the same on every platform when the library gives the same results).
@@ -18,6 +20,7 @@
 #endif
 
 #include "colvane.h"
+#include "records.h"
 
 #include <inttypes.h>
 #include <stddef.h>
@@ -47,205 +50,14 @@ static double now_ns(void) {
 #endif
 }
 
-/* splitmix64: the same sequence on every platform and C runtime, unlike rand(). */
-typedef struct {
-    uint64_t state;
-} Rng;
-
-static uint64_t rng_next(Rng *rng) {
-    uint64_t z = (rng->state += UINT64_C(0x9E3779B97F4A7C15));
-    z = (z ^ (z >> 30)) * UINT64_C(0xBF58476D1CE4E5B9);
-    z = (z ^ (z >> 27)) * UINT64_C(0x94D049BB133111EB);
-    return z ^ (z >> 31);
-}
-
-/* A number in [0, n). */
-static int below(Rng *rng, int n) { return (int)((rng_next(rng) >> 33) % (uint64_t)n); }
-
-/* A growing text buffer; the program stops if memory runs out. */
-typedef struct {
-    char *p;
-    size_t n, cap;
-} Buf;
-
-static void put(Buf *b, const char *s, size_t len) {
-    if (b->n + len + 1 > b->cap) {
-        size_t cap = b->cap ? b->cap : 4096;
-        while (b->n + len + 1 > cap) cap *= 2;
-        char *p = realloc(b->p, cap);
-        if (!p) {
-            fputs("timing: out of memory\n", stderr);
-            exit(2);
-        }
-        b->p = p;
-        b->cap = cap;
-    }
-    memcpy(b->p + b->n, s, len);
-    b->n += len;
-    b->p[b->n] = '\0';
-}
-
-static void puts_(Buf *b, const char *s) { put(b, s, strlen(s)); }
-
-static void putc_(Buf *b, char c) { put(b, &c, 1); }
-
-/* n decimal digits, the first not 0 when there are several. */
-static void digits(Buf *b, Rng *rng, int n) {
-    for (int i = 0; i < n; ++i) {
-        char d = (char)('0' + below(rng, 10));
-        if (i == 0 && n > 1 && d == '0') d = '1';
-        putc_(b, d);
-    }
-}
-
-static void word(Buf *b, Rng *rng, int n) {
-    for (int i = 0; i < n; ++i) putc_(b, (char)('a' + below(rng, 26)));
-}
-
-/* Like a line of a real data file: an id, then a mix of integers, thousands-comma
-   numbers, reals, quoted and plain text; about 270 bytes, 20 tab-separated fields. */
-static void data_line(Buf *b, Rng *rng) {
-    digits(b, rng, 5);
-    for (int f = 2; f <= 20; ++f) {
-        putc_(b, '\t');
-        switch (f % 6) {
-        case 0:
-            digits(b, rng, 1 + below(rng, 6));
-            break;
-        case 1:
-            putc_(b, '"');
-            digits(b, rng, 1 + below(rng, 3));
-            putc_(b, ',');
-            digits(b, rng, 3);
-            putc_(b, '"');
-            break;
-        case 2:
-            digits(b, rng, 1 + below(rng, 4));
-            putc_(b, '.');
-            digits(b, rng, 2 + below(rng, 4));
-            break;
-        case 3:
-            putc_(b, '"');
-            word(b, rng, 6);
-            putc_(b, ' ');
-            word(b, rng, 8);
-            puts_(b, ", ");
-            word(b, rng, 7);
-            putc_(b, '"');
-            break;
-        case 4:
-            word(b, rng, 4 + below(rng, 10));
-            putc_(b, ' ');
-            word(b, rng, 5);
-            break;
-        default:
-            putc_(b, '-');
-            digits(b, rng, 2);
-            putc_(b, '.');
-            digits(b, rng, 3);
-            putc_(b, 'e');
-            digits(b, rng, 1);
-            break;
-        }
-    }
-    puts_(b, "\r\n");
-}
-
-static void short_line(Buf *b, Rng *rng) {
-    digits(b, rng, 3);
-    putc_(b, '\t');
-    word(b, rng, 4);
-    putc_(b, '\t');
-    digits(b, rng, 2);
-    putc_(b, '.');
-    digits(b, rng, 1);
-    puts_(b, "\t\t");
-    word(b, rng, 3);
-    putc_(b, '\n');
-}
-
-static void wide_line(Buf *b, Rng *rng) {
-    digits(b, rng, 4);
-    for (int f = 2; f <= 200; ++f) {
-        putc_(b, '\t');
-        if (f % 3)
-            digits(b, rng, 4);
-        else
-            word(b, rng, 5);
-    }
-    putc_(b, '\n');
-}
-
-/* One quoted field of about 3.7 KB with doubled quotes and tabs inside. */
-static void quoted_line(Buf *b, Rng *rng) {
-    putc_(b, '"');
-    for (int k = 0; k < 60; ++k) {
-        word(b, rng, 60);
-        puts_(b, k % 7 ? " " : "\t\"\" ");
-    }
-    puts_(b, "\"\n");
-}
-
-/* 20 reals of the forms data files hold: 123.456, -12.5e3, 1,234.50, 0.001. */
-static void reals_line(Buf *b, Rng *rng) {
-    for (int f = 1; f <= 20; ++f) {
-        if (f > 1) putc_(b, '\t');
-        switch (below(rng, 4)) {
-        case 0:
-            digits(b, rng, 1 + below(rng, 4));
-            putc_(b, '.');
-            digits(b, rng, 1 + below(rng, 4));
-            break;
-        case 1:
-            putc_(b, '-');
-            digits(b, rng, 1 + below(rng, 2));
-            putc_(b, '.');
-            digits(b, rng, 1);
-            putc_(b, 'e');
-            digits(b, rng, 1);
-            break;
-        case 2:
-            digits(b, rng, 1 + below(rng, 3));
-            putc_(b, ',');
-            digits(b, rng, 3);
-            putc_(b, '.');
-            digits(b, rng, 2);
-            break;
-        default:
-            puts_(b, "0.00");
-            digits(b, rng, 1 + below(rng, 3));
-            break;
-        }
-    }
-    putc_(b, '\n');
-}
-
-/* The records of one shape, one after the other in one block, each with its NUL. */
+/* A shape's records as a timed loop takes them: calls record pointers, the
+   shape's BENCH_RECORDS records in turn, round and round. */
 typedef struct {
     const char *name;
     int fields;
     int count;
-    Buf text;
     const char **recs;
 } Shape;
-
-typedef void (*Maker)(Buf *, Rng *);
-
-static void make(Shape *s, Rng *rng, Maker maker) {
-    size_t *starts = malloc((size_t)s->count * sizeof *starts);
-    s->recs = malloc((size_t)s->count * sizeof *s->recs);
-    if (!starts || !s->recs) {
-        fputs("timing: out of memory\n", stderr);
-        exit(2);
-    }
-    for (int i = 0; i < s->count; ++i) {
-        starts[i] = s->text.n;
-        maker(&s->text, rng);
-        putc_(&s->text, '\0');
-    }
-    for (int i = 0; i < s->count; ++i) s->recs[i] = s->text.p + starts[i];
-    free(starts);
-}
 
 /* FNV-1a over bytes, for the records' checksum and the results' hash. */
 static uint64_t fnv(uint64_t h, const void *p, size_t n) {
@@ -255,7 +67,7 @@ static uint64_t fnv(uint64_t h, const void *p, size_t n) {
 }
 
 /* The measures: each makes one call (one record's worth for every-field) per
-   record of the shape and returns a hash of what the calls gave. The hash is a
+   record pointer of the loop and returns a hash of what the calls gave. The hash is a
    cheap sum inside the loop; out is large enough for any record. */
 typedef uint64_t (*Measure)(const Shape *, char *out, int arg);
 
@@ -373,23 +185,34 @@ int main(int argc, char **argv) {
         }
     }
 
-    /* Each shape's records come to at most about 1 MB, so that a loop over them
-       stays in the caches and times the routines rather than the memory. */
-    Shape shapes[] = {
-        {"lines", 20, 4096, {0}, NULL}, {"short", 5, 4096, {0}, NULL},
-        {"wide", 200, 1024, {0}, NULL}, {"reals", 20, 4096, {0}, NULL},
-        {"quoted", 1, 256, {0}, NULL},
-    };
-    const Maker makers[] = {data_line, short_line, wide_line, reals_line, quoted_line};
-    enum { nshapes = sizeof shapes / sizeof shapes[0] };
-    Rng rng = {93};
+    BenchShape made[BENCH_SHAPES];
+    if (bench_shapes_make(made) != 0) {
+        fputs("timing: out of memory\n", stderr);
+        return 2;
+    }
+    /* A timed loop reads about 1 MB of records, in whole rounds of the shape's
+       records: long enough for the coarsest clock here (Wine's counter ticks
+       every 100 ns). */
+    enum { loop_bytes = 1 << 20 };
+    Shape shapes[BENCH_SHAPES];
     uint64_t sum = UINT64_C(0xCBF29CE484222325);
     size_t longest = 0;
-    for (int k = 0; k < nshapes; ++k) {
-        make(&shapes[k], &rng, makers[k]);
-        sum = fnv(sum, shapes[k].text.p, shapes[k].text.n);
-        for (int i = 0; i < shapes[k].count; ++i) {
-            size_t len = strlen(shapes[k].recs[i]);
+    for (int k = 0; k < BENCH_SHAPES; ++k) {
+        const BenchShape *m = &made[k];
+        size_t rounds = loop_bytes / (m->bytes ? m->bytes : 1);
+        Shape *s = &shapes[k];
+        s->name = m->name;
+        s->fields = m->fields;
+        s->count = (int)((rounds ? rounds : 1) * BENCH_RECORDS);
+        s->recs = malloc((size_t)s->count * sizeof *s->recs);
+        if (!s->recs) {
+            fputs("timing: out of memory\n", stderr);
+            return 2;
+        }
+        for (int i = 0; i < s->count; ++i) s->recs[i] = m->recs[i % BENCH_RECORDS];
+        sum = fnv(sum, m->text, m->bytes + BENCH_RECORDS);
+        for (int i = 0; i < BENCH_RECORDS; ++i) {
+            size_t len = strlen(m->recs[i]);
             if (len > longest) longest = len;
         }
     }
@@ -407,14 +230,13 @@ int main(int argc, char **argv) {
 #endif
     printf("# platform\t%s\n# records\t%016" PRIx64 "\n", platform, sum);
     printf("# ns per call; every_field: ns per record for all of its fields\n");
-    for (int k = 0; k < nshapes; ++k) {
-        const Shape *s = &shapes[k];
-        printf("# shape\t%s\t%d records\t%d fields\t%" PRIu64 " bytes in all\n", s->name, s->count,
-               s->fields, (uint64_t)(s->text.n - (size_t)s->count));
-    }
+    for (int k = 0; k < BENCH_SHAPES; ++k)
+        printf("# shape\t%s\t%d records\t%d fields\t%" PRIu64 " bytes in all\t%d calls a loop\n",
+               made[k].name, BENCH_RECORDS, made[k].fields, (uint64_t)made[k].bytes,
+               shapes[k].count);
     fflush(stdout);
 
-    for (int k = 0; k < nshapes; ++k) {
+    for (int k = 0; k < BENCH_SHAPES; ++k) {
         const Shape *s = &shapes[k];
         run(&o, s, "strlen", m_strlen, 0, out);
         run(&o, s, "TAB_count", m_count, 0, out);
@@ -431,9 +253,7 @@ int main(int argc, char **argv) {
     }
 
     free(out);
-    for (int k = 0; k < nshapes; ++k) {
-        free(shapes[k].text.p);
-        free((void *)shapes[k].recs);
-    }
+    for (int k = 0; k < BENCH_SHAPES; ++k) free((void *)shapes[k].recs);
+    bench_shapes_free(made);
     return 0;
 }

@@ -3,7 +3,7 @@
 # but KERNEL32.dll and the C runtime DLL.
 
 # Two more module-definition files, written from the list of exports that
-# CMakeLists.txt read from exports.txt: Colvane-link.def links the DLL with
+# CMakeLists.txt read (colvane_export_*): Colvane-link.def links the DLL with
 # MinGW; Colvane-by-number.def makes the import library for callers that bind
 # by export number (NONAME: the import names the number, not the function). In
 # 32-bit objects a stdcall function is named name@bytes; the DLL exports it as
@@ -11,12 +11,10 @@
 # objects.
 set(colvane_link_def "LIBRARY Colvane\nEXPORTS\n")
 set(colvane_by_number_def "LIBRARY Colvane.dll\nEXPORTS\n")
-foreach(export IN LISTS colvane_exports)
-  string(REGEX MATCH "^([A-Za-z_]+)@([0-9]+):([0-9]+)$" _ "${export}")
-  set(name ${CMAKE_MATCH_1})
-  set(number ${CMAKE_MATCH_2})
+foreach(name number bytes IN ZIP_LISTS colvane_export_names colvane_export_numbers
+                                       colvane_export_bytes)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(internal ${name}@${CMAKE_MATCH_3})
+    set(internal ${name}@${bytes})
   else()
     set(internal ${name})
   endif()
