@@ -1,8 +1,8 @@
 # Install rules, in three components:
 #   Runtime      the shared library (on Windows the DLL)
 #   Development  the headers, the SONAME-less link (on Windows the import
-#                libraries and the .def), the CMake package, colvane.pc and,
-#                off Windows, the manual pages
+#                libraries and the .def) or the static archive, the CMake
+#                package, colvane.pc and, off Windows, the manual pages
 #   Sample       Pemrick and its sample file
 include(CMakePackageConfigHelpers)
 
@@ -79,6 +79,18 @@ else()
 endif()
 colvane_pc_path(pc_libdir "${CMAKE_INSTALL_LIBDIR}")
 colvane_pc_path(pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
+# -lcolvane off Windows (libcolvane.so or libcolvane.a), -lColvane (Colvane.lib)
+# there; a static build's users get COLVANE_STATIC, as its CMake target gives.
+if(WIN32)
+  set(pc_library Colvane)
+else()
+  set(pc_library colvane)
+endif()
+if(COLVANE_SHARED)
+  set(pc_cflags "")
+else()
+  set(pc_cflags " -DCOLVANE_STATIC")
+endif()
 configure_file(cmake/colvane.pc.in ${PROJECT_BINARY_DIR}/colvane.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/colvane.pc DESTINATION ${COLVANE_PKGCONFIG_DIR}
   COMPONENT Development)
