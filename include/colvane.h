@@ -219,14 +219,14 @@ COLVANE_API int COLVANE_CALL FL_dget(const char *record, double *out, int pos, i
    count, too) gives "ST_OK" and "success"; a value that is no status gives "?" and
    "not a Colvane status". */
 #if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
-#define COLVANE_INLINE static inline
+#define COLVANE_STATUS_INLINE static inline
 #elif defined(__GNUC__) || defined(_MSC_VER)
-#define COLVANE_INLINE static __inline
+#define COLVANE_STATUS_INLINE static __inline
 #else
-#define COLVANE_INLINE static
+#define COLVANE_STATUS_INLINE static
 #endif
 
-COLVANE_INLINE const char *colvane_status_name(int status) {
+COLVANE_STATUS_INLINE const char *colvane_status_name(int status) {
     switch (status < 0 ? status : ST_OK) {
     case ST_OK:
         return "ST_OK";
@@ -247,7 +247,7 @@ COLVANE_INLINE const char *colvane_status_name(int status) {
     }
 }
 
-COLVANE_INLINE const char *colvane_status_meaning(int status) {
+COLVANE_STATUS_INLINE const char *colvane_status_meaning(int status) {
     switch (status < 0 ? status : ST_OK) {
     case ST_OK:
         return "success";
@@ -268,5 +268,7 @@ COLVANE_INLINE const char *colvane_status_meaning(int status) {
         return "not a Colvane status";
     }
 }
+
+#undef COLVANE_STATUS_INLINE
 
 #endif /* COLVANE_H */
