@@ -36,6 +36,8 @@ TEST(Documented, NumbersThatSurprise) {
         {"1e3", 1, 1000},                      // an integer stops at the e
         {" 42 ", 42, 42},                      // spaces around are skipped
         {"-", 0, 0},                           // allowed bytes, no number
+        {".", 0, 0},
+        {"e", 0, 0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(shown(r.field));
