@@ -1,8 +1,8 @@
 # Install rules, in three components:
 #   Runtime      the shared library (on Windows the DLL)
 #   Development  the headers, the SONAME-less link (on Windows the import
-#                libraries and the .def), the CMake package, colvane.pc and,
-#                off Windows, the manual pages
+#                libraries and the .def) or the static archive, the CMake
+#                package, colvane.pc and, off Windows, the manual pages
 #   Sample       Pemrick and its sample file
 include(CMakePackageConfigHelpers)
 
@@ -19,9 +19,39 @@ install(TARGETS Colvane EXPORT ColvaneTargets
 install(FILES include/colvane.h include/colvane.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 if(NOT WIN32)
-  # colvane(3) and a page for every export; a family's other names are .so links.
-  install(DIRECTORY man/man3 DESTINATION ${CMAKE_INSTALL_MANDIR} COMPONENT Development
-          FILES_MATCHING PATTERN "*.3")
+  # colvane(3) and a page for every export, as Debian installs pages: each
+  # compressed with gzip -9n (no name, no time stamp), a family's other names as
+  # symbolic links to its page. In man/man3 those names are .so requests, which
+  # `man -l` follows there. Without gzip the pages are installed as they are.
+  find_program(COLVANE_GZIP gzip)
+  mark_as_advanced(COLVANE_GZIP)
+  set(colvane_man3 ${PROJECT_BINARY_DIR}/man/man3)
+  file(REMOVE_RECURSE ${colvane_man3})
+  file(MAKE_DIRECTORY ${colvane_man3})
+  if(COLVANE_GZIP)
+    set(colvane_man_ext .3.gz)
+  else()
+    set(colvane_man_ext .3)
+  endif()
+  file(GLOB colvane_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/man3/*.3)
+  foreach(page IN LISTS colvane_pages)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+    get_filename_component(name ${page} NAME_WE)
+    file(READ ${page} text)
+    if(text MATCHES "^\\.so man3/([A-Za-z_]+)\\.3\n?$")
+      file(CREATE_LINK ${CMAKE_MATCH_1}${colvane_man_ext} ${colvane_man3}/${name}${colvane_man_ext}
+           SYMBOLIC)
+    elseif(COLVANE_GZIP)
+      execute_process(COMMAND ${COLVANE_GZIP} -9n -c ${page}
+                      OUTPUT_FILE ${colvane_man3}/${name}.3.gz RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "gzip -9n ${page} failed (${rc})")
+      endif()
+    else()
+      configure_file(${page} ${colvane_man3}/${name}.3 COPYONLY)
+    endif()
+  endforeach()
+  install(DIRECTORY ${colvane_man3} DESTINATION ${CMAKE_INSTALL_MANDIR} COMPONENT Development)
 endif()
 if(WIN32)
   # The DLL's exports with their numbers, and the import library that binds by
@@ -79,6 +109,18 @@ else()
 endif()
 colvane_pc_path(pc_libdir "${CMAKE_INSTALL_LIBDIR}")
 colvane_pc_path(pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
+# -lcolvane off Windows (libcolvane.so or libcolvane.a), -lColvane (Colvane.lib)
+# there; a static build's users get COLVANE_STATIC, as its CMake target gives.
+if(WIN32)
+  set(pc_library Colvane)
+else()
+  set(pc_library colvane)
+endif()
+if(COLVANE_SHARED)
+  set(pc_cflags "")
+else()
+  set(pc_cflags " -DCOLVANE_STATIC")
+endif()
 configure_file(cmake/colvane.pc.in ${PROJECT_BINARY_DIR}/colvane.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/colvane.pc DESTINATION ${COLVANE_PKGCONFIG_DIR}
   COMPONENT Development)

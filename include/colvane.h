@@ -78,9 +78,9 @@
 #ifndef COLVANE_H
 #define COLVANE_H
 
-#define COLVANE_VERSION "1.0.0"
+#define COLVANE_VERSION "1.1.0"
 #define COLVANE_VERSION_MAJOR 1
-#define COLVANE_VERSION_MINOR 0
+#define COLVANE_VERSION_MINOR 1
 #define COLVANE_VERSION_PATCH 0
 
 /* The number that CSV_version() returns. */
@@ -212,5 +212,63 @@ COLVANE_API int COLVANE_CALL FL_dget(const char *record, double *out, int pos, i
 #ifdef __cplusplus
 }
 #endif
+
+/* Statuses as text, for messages. These are inline functions of the header, not
+   exports of the library: colvane_status_name gives the status's name ("ST_NOFIELD"),
+   colvane_status_meaning a one-line meaning. A value of 0 or above (a length or
+   count, too) gives "ST_OK" and "success"; a value that is no status gives "?" and
+   "not a Colvane status". */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
+#define COLVANE_STATUS_INLINE static inline
+#elif defined(__GNUC__) || defined(_MSC_VER)
+#define COLVANE_STATUS_INLINE static __inline
+#else
+#define COLVANE_STATUS_INLINE static
+#endif
+
+COLVANE_STATUS_INLINE const char *colvane_status_name(int status) {
+    switch (status < 0 ? status : ST_OK) {
+    case ST_OK:
+        return "ST_OK";
+    case ST_BADARG:
+        return "ST_BADARG";
+    case ST_NODATA:
+        return "ST_NODATA";
+    case ST_NOFIELD:
+        return "ST_NOFIELD";
+    case ST_NOTNUM:
+        return "ST_NOTNUM";
+    case ST_NOMEM:
+        return "ST_NOMEM";
+    case ST_TOOLONG:
+        return "ST_TOOLONG";
+    default:
+        return "?";
+    }
+}
+
+COLVANE_STATUS_INLINE const char *colvane_status_meaning(int status) {
+    switch (status < 0 ? status : ST_OK) {
+    case ST_OK:
+        return "success";
+    case ST_BADARG:
+        return "field number, position or length below 1, decimals out of range, or a null "
+               "pointer";
+    case ST_NODATA:
+        return "empty record, empty number text, or a fixed field past the record";
+    case ST_NOFIELD:
+        return "field number more than one above the field count";
+    case ST_NOTNUM:
+        return "the field holds a byte that may not appear in a number";
+    case ST_NOMEM:
+        return "no memory to copy a number field longer than 4 KiB";
+    case ST_TOOLONG:
+        return "a length or count does not fit in the 32-bit result";
+    default:
+        return "not a Colvane status";
+    }
+}
+
+#undef COLVANE_STATUS_INLINE
 
 #endif /* COLVANE_H */

@@ -7,7 +7,8 @@
     std::optional<std::string> name = colvane::csv_text(line, 2);
     std::optional<int> qty = colvane::csv_int(line, 3);
 
-  For the status itself, call the C functions of colvane.h.
+  For the status itself, call the C functions of colvane.h; status_name and
+  status_meaning turn it into text.
 */
 
 #ifndef COLVANE_HPP
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace colvane {
 
@@ -100,6 +102,11 @@ inline std::optional<double> fixed_double(const std::string &record, int pos, in
     if (FL_dget(record.c_str(), &value, pos, len, decimals) != ST_OK) return std::nullopt;
     return value;
 }
+
+// A status's name ("ST_NOFIELD") and one-line meaning, as colvane_status_name
+// and colvane_status_meaning of colvane.h give them.
+inline std::string_view status_name(int status) { return colvane_status_name(status); }
+inline std::string_view status_meaning(int status) { return colvane_status_meaning(status); }
 
 } // namespace colvane
 

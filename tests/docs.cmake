@@ -3,8 +3,9 @@
 #     docs/reference.md and in the manual pages, each export with the statuses
 #     its header comment names, each status with its value.
 #   MODE=pages: every name in library/exports.txt has a manual page in
-#     man/man3 (a family's other names may be `.so` links to its page), and,
-#     when MAN is given, `man -l` renders every page without a warning.
+#     man/man3 (a family's other names may be `.so` links to its page), each
+#     page names the project's version and has an EXAMPLES section, and, when
+#     MAN is given, `man -l` renders every page without a warning.
 # Run as: cmake -DSOURCE=<source dir> -DMODE=<mode> [-DMAN=<man>] -P docs.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -143,6 +144,25 @@ elseif(MODE STREQUAL "pages")
       fail("${name}: no manual page man/man3/${name}.3, or a .so link to a missing page")
     elseif(NOT page MATCHES "\\.SH NAME\n[^\n]*${name}[,\\ ]")
       fail("${name}: the NAME line of its page does not list it")
+    endif()
+  endforeach()
+  # Each page proper (not a .so link) names the package version in its title
+  # and has an example.
+  file(STRINGS ${SOURCE}/CMakeLists.txt project REGEX "^project\\(Colvane VERSION")
+  string(REGEX MATCH "VERSION ([0-9.]+)" _ "${project}")
+  set(version ${CMAKE_MATCH_1})
+  file(GLOB files ${man3}/*.3)
+  foreach(file IN LISTS files)
+    file(READ ${file} text)
+    get_filename_component(page ${file} NAME)
+    if(text MATCHES "^\\.so ")
+      continue()
+    endif()
+    if(NOT text MATCHES "^\\.TH [A-Za-z_]+ 3 [0-9-]+ \"Colvane ${version}\"")
+      fail("${page}: its .TH line does not name Colvane ${version}")
+    endif()
+    if(NOT text MATCHES "\n\\.SH EXAMPLES\n")
+      fail("${page}: no EXAMPLES section")
     endif()
   endforeach()
   if(MAN)

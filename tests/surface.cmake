@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # list's numbering, the order of the header's prototypes and, when LIBRARY is
 # given, the built shared library's dynamic symbols, their version and the
 # libraries it needs. (On Windows tests/windows/pe.cmake checks the DLL.)
-#   cmake -DSOURCE=<project dir> [-DLIBRARY=<libColvane.so> -DREADELF=<readelf>]
+#   cmake -DSOURCE=<project dir> [-DLIBRARY=<libcolvane.so> -DREADELF=<readelf>]
 #         [-DSANITIZED=ON] -P surface.cmake
 # A sanitized build may also need the sanitizer runtimes.
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Reads fields of a CSV line through Colvane's C API with ctypes.
 
-    python3 fields.py [path/to/libColvane.so.1 | Colvane.dll]
+    python3 fields.py [path/to/libcolvane.so.1 | Colvane.dll]
 
 Without an argument the library is taken from the COLVANE_LIBRARY environment
-variable, or else looked up on the system as "Colvane".
+variable, or else looked up on the system as "colvane" ("Colvane" on Windows).
 """
 import ctypes
 import ctypes.util
@@ -15,7 +15,8 @@ ST_OK = 0
 
 
 def load(path=None):
-    path = path or os.environ.get("COLVANE_LIBRARY") or ctypes.util.find_library("Colvane")
+    path = (path or os.environ.get("COLVANE_LIBRARY")
+            or ctypes.util.find_library("Colvane" if sys.platform == "win32" else "colvane"))
     if not path:
         sys.exit("fields.py: Colvane not found; give the library's path")
     # 32-bit Windows exports use stdcall; WinDLL is the same as CDLL elsewhere there.
