@@ -9,9 +9,14 @@ log=$1/Testing/Temporary/LastTest.log
 tests=(Scanner.EveryKitReadsAsThePortableKitDoes Scanner.BlockLoadsStayInTheNulsPage
   Differential.EveryExportAgreesWithTheReference fuzz_replay_fuzz_differential
   fuzz_replay_fuzz_text fuzz_replay_fuzz_numbers fuzz_replay_fuzz_fixed)
+# Where qemu-user was found: the scanner's tests on a processor without AVX-512.
+optional=(scanner_on_zen2)
 # "<test>: <kits>" for every "kits run:" line of the log.
 lines=$(awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 }
              /^kits run: / { sub(/^kits run: /, ""); print name ": " $0 }' "$log")
+for t in "${optional[@]}"; do
+  grep -q "^[0-9]*/[0-9]* Testing: $t\$" "$log" && tests+=("$t")
+done
 failed=0
 for t in "${tests[@]}"; do
   line=$(awk -v t="$t" 'index($0, t ": ") == 1' <<<"$lines" | head -n 1)
