@@ -210,7 +210,7 @@ COLVANE_KIT(Sse2, "SSE2", )
 #endif
 #ifdef COLVANE_HAS_AVX_KITS
 COLVANE_KIT(Avx2, "AVX2", COLVANE_AVX2)
-COLVANE_KIT(Avx512, "AVX-512", COLVANE_AVX512)
+COLVANE_KIT(Avx512, COLVANE_AVX512_NAME, COLVANE_AVX512)
 #endif
 
 constexpr const Kit *built[] = {
@@ -233,7 +233,7 @@ bool runs(const Kit &k) {
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
                       __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
     if (&k == &kit_Avx2) return avx2;
-    if (&k == &kit_Avx512) return avx2 && __builtin_cpu_supports("avx512bw");
+    if (&k == &kit_Avx512) return avx2 && COLVANE_AVX512_CPU;
 #endif
     (void)k;
     return true;

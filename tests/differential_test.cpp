@@ -14,6 +14,7 @@ namespace {
 TEST(Differential, EveryExportAgreesWithTheReference) {
     oracle::RecordMaker make(20240611);
     const std::vector<const colvane::Kit *> kits = kits_here();
+    print_kits_run(kits);
     for (int i = 0; i < 20000; ++i) {
         const colvane::Kit &k = *kits[std::size_t(i) % kits.size()];
         std::string rec = make.record();

@@ -4,6 +4,7 @@
 
 #include "internal.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,12 @@ inline std::vector<const colvane::Kit *> kits_here() {
 inline const colvane::Kit &portable_kit() { return *colvane::kits_built().front(); }
 
 inline std::string kit_name(const colvane::Kit &k) { return k.name; }
+
+// Prints "kits run: <name>, <name>...", the line by which a test shows which
+// kits it held to its results (the emulated build's CI step looks for it).
+inline void print_kits_run(const std::vector<const colvane::Kit *> &kits) {
+    std::string names;
+    for (const colvane::Kit *k : kits) names += (names.empty() ? "" : ", ") + kit_name(*k);
+    std::printf("kits run: %s\n", names.c_str());
+    std::fflush(stdout);
+}

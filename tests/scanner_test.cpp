@@ -116,6 +116,7 @@ TEST(Scanner, EveryKitReadsAsThePortableKitDoes) {
     std::mt19937 rng(5);
     const char alphabet[] = "ab1,\t\"\r\n";
     const std::vector<const Kit *> kits = kits_here();
+    print_kits_run(kits);
     for (int i = 0; i < 3000; ++i) {
         std::string rec;
         std::size_t len = rng() % 300;
@@ -204,6 +205,7 @@ TEST(Scanner, BlockLoadsStayInTheNulsPage) {
     std::mt19937 rng(11);
     const char alphabet[] = "12,\t\"\n\r x";
     const std::vector<const Kit *> kits = kits_here();
+    print_kits_run(kits);
     for (std::size_t gap = 1; gap <= 64; ++gap) {          // the NUL is gap bytes before the guard
         for (std::size_t align = 0; align < 64; ++align) { // the record's start, modulo 64
             char *nul = page.end() - gap;

@@ -1,0 +1,42 @@
+// The emulated build only: byte-by-byte stand-ins for the AVX-512 VBMI2 byte
+// compressions, which SIMDe does not implement. Each does what the
+// instruction does: the bytes of a whose bits are set in k, in order, packed
+// at the low end. Where SIMDe has them (as the aliases this build asks for),
+// its own are used.
+#pragma once
+
+#include <simde/x86/avx512.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace colvane::emulated {
+
+// The rest of the result is zero.
+inline simde__m512i maskz_compress_epi8(std::uint64_t k, simde__m512i a) {
+    unsigned char in[64], out[64] = {};
+    simde_mm512_storeu_si512(in, a);
+    std::size_t n = 0;
+    for (unsigned i = 0; i < 64; ++i)
+        if (k >> i & 1) out[n++] = in[i];
+    return simde_mm512_loadu_si512(out);
+}
+
+// Writes the popcount of k bytes from base on, and no other byte.
+inline void mask_compressstoreu_epi8(void *base, std::uint64_t k, simde__m512i a) {
+    unsigned char in[64];
+    simde_mm512_storeu_si512(in, a);
+    auto *out = static_cast<unsigned char *>(base);
+    for (unsigned i = 0; i < 64; ++i)
+        if (k >> i & 1) *out++ = in[i];
+}
+
+} // namespace colvane::emulated
+
+#if !defined(_mm512_maskz_compress_epi8)
+#define _mm512_maskz_compress_epi8(k, a) colvane::emulated::maskz_compress_epi8(k, a)
+#endif
+#if !defined(_mm512_mask_compressstoreu_epi8)
+#define _mm512_mask_compressstoreu_epi8(base, k, a)                                                \
+    colvane::emulated::mask_compressstoreu_epi8(base, k, a)
+#endif
