@@ -43,6 +43,12 @@ function(cs_bytes var argument)
   endif()
 endfunction()
 
+foreach(given BAS CS)
+  if(${given} AND NOT EXISTS "${${given}}")
+    message(FATAL_ERROR "no such file: ${${given}}")
+  endif()
+endforeach()
+
 # exports.txt: names in number order and the stdcall bytes of each.
 file(STRINGS ${SOURCE}/library/exports.txt rows REGEX "^[0-9]")
 set(names "")
