@@ -63,6 +63,15 @@ if(WIN32)
   endif()
 endif()
 
+# The declarations for callers in C# (and, on Windows, VBA and VB6), written by
+# the build.
+install(FILES ${PROJECT_BINARY_DIR}/library/Colvane.cs
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/colvane COMPONENT Development)
+if(WIN32)
+  install(FILES ${PROJECT_BINARY_DIR}/library/Colvane.bas
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/colvane COMPONENT Development)
+endif()
+
 # Pemrick beside the library's users: in bin/, finding the library through a
 # relative RPATH; its sample file under share/colvane/ (on Windows beside the
 # program, since it reads sample_t.txt from the current folder).
