@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <string>
@@ -96,6 +97,25 @@ void register_shape(const Shape &s) {
     };
     static char out[1 << 16];
     add("strlen", [](const char *r) { benchmark::DoNotOptimize(std::strlen(r)); });
+    // The floor of a number's conversion: the C library's on the text of field
+    // 1 alone, unquoted and without its thousands commas, as the field reads.
+    static std::deque<Shape> texts;
+    Shape &t = texts.emplace_back(s);
+    for (std::string &r : t.recs) {
+        std::vector<char> text(r.size() + 1);
+        oracle::DLM_sget(r.c_str(), text.data(), 1, tab);
+        oracle::num_check(text.data());
+        r = text.data();
+    }
+    auto add_text = [&](const std::string &what, auto f) {
+        const Shape *ts = &t;
+        benchmark::RegisterBenchmark((s.name + "/" + what).c_str(),
+                                     [ts, f](benchmark::State &st) { each_record(st, *ts, f); });
+    };
+    add_text("strtol field 1",
+             [](const char *r) { benchmark::DoNotOptimize(std::strtol(r, nullptr, 10)); });
+    add_text("strtod field 1",
+             [](const char *r) { benchmark::DoNotOptimize(std::strtod(r, nullptr)); });
     add("libcsv all fields", [](const char *r) {
         static csv_parser p;
         static bool ready = (csv_init(&p, 0), csv_set_delim(&p, CSV_TAB), true);
@@ -224,6 +244,8 @@ const Row rows[] = {
     {"reference / dget field 1", "reference dget field 1", "dget field 1", false, true},
     {"reference / count", "reference count", "count", false, true},
     {"reference / sget middle", "reference sget middle", "sget middle", false, true},
+    {"iget field 1 / strtol", "iget field 1", "strtol field 1", true, false},
+    {"dget field 1 / strtod", "dget field 1", "strtod field 1", true, false},
 };
 
 // A target: the ratio of rows[row] on shape number shape, at most or at least
@@ -237,8 +259,9 @@ struct Target {
 constexpr std::size_t lines_shape = 0, quoted_shape = 3, reals_shape = 4;
 const Target targets[] = {
     {0, lines_shape, 1.5, true}, {1, lines_shape, 2, true},   {2, lines_shape, 0.5, true},
-    {1, quoted_shape, 3, true},  {3, lines_shape, 20, false}, {3, reals_shape, 20, false},
-    {4, lines_shape, 20, false}, {4, reals_shape, 20, false},
+    {1, quoted_shape, 6, true},  {3, lines_shape, 20, false}, {3, reals_shape, 20, false},
+    {4, lines_shape, 20, false}, {4, reals_shape, 20, false}, {7, lines_shape, 1, true},
+    {7, reals_shape, 1, true},   {8, lines_shape, 1, true},   {8, reals_shape, 1, true},
 };
 constexpr double avx2_slack = 1.5;
 

@@ -5,7 +5,7 @@
 //   requests.cpp   the request asks for the field's span, then hands the span
 //                  to a copy or a conversion;
 //   scanner.cpp    the span of a delimited field (fixed.cpp: of a fixed one);
-//   extract.cpp    the span's text, unquoted;
+//   extract.h      the span's text, unquoted;
 //   numbers.cpp    the span's text vetted and converted to a number, with
 //                  decimal.cpp and fast_real.cpp for the reals.
 //
@@ -17,6 +17,7 @@
 #include "colvane.h"
 #include "kit.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,18 +29,22 @@ inline constexpr char comma = 44;
 inline constexpr char tab = 9;
 inline constexpr char quote = 34;
 
-// scanner.cpp: a kit's walks over a record, compiled for its instructions. The
-// separator is never a quote, CR, LF or NUL.
-struct Walk;
+// scanner.cpp: a kit's walks over a record and its copier, compiled for its
+// instructions. The separator is never a quote, CR, LF or NUL.
+struct Span;
 struct Kit {
     const char *name;
     std::ptrdiff_t (*count)(const char *rec, char sep);
-    Walk (*walk)(const char *rec, std::ptrdiff_t n, char sep);
+    // The span of field n >= 1 of a non-empty record: ST_OK or ST_NOFIELD.
+    int (*field)(const char *rec, std::ptrdiff_t n, char sep, Span *f);
     // The record's length, or limit when it has at least limit bytes.
     std::size_t (*length_within)(const char *rec, std::size_t limit);
     // The first quote or LF of p..end - 1, or end; every byte there belongs to
     // the record.
     const char *(*next_stop)(const char *p, const char *end);
+    // unquote and unquoted_length below.
+    std::size_t (*copy)(const char *src, const Span &s, char *dst);
+    std::size_t (*copy_length)(const char *src, const Span &s);
 };
 // The fastest kit that this build has and this processor runs, chosen once.
 const Kit &kit_best();
@@ -57,18 +62,50 @@ struct Span {
 
 // scanner.cpp: the field count, or ST_BADARG or ST_NODATA.
 std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k = kit_best());
+
+// The bytes that end a plain first field, besides the separator, or show that
+// it is not plain.
+inline constexpr std::array<bool, 256> first_field_stops = [] {
+    std::array<bool, 256> t{};
+    for (char c : {'\0', '\r', '\n', quote}) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
+// Field 1 ends at the first separator or line end; when that comes within a
+// few bytes and no quote before it, which is usual, a byte loop finds it
+// sooner than a block walk. It reads no byte past the NUL.
+inline bool short_first_field(const char *rec, char sep, Span *f) {
+    for (std::ptrdiff_t e = 0; e < 16; ++e) {
+        const char c = rec[e];
+        if (c != sep && !first_field_stops[static_cast<unsigned char>(c)]) continue;
+        if (c == quote) return false;
+        *f = Span{0, e - 1, e > 0};
+        return true;
+    }
+    return false;
+}
+
 // The span of field n: ST_OK, ST_BADARG, ST_NODATA or ST_NOFIELD.
-int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k = kit_best());
+inline int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k = kit_best()) {
+    if (!rec || n < 1) return ST_BADARG;
+    if (*rec == '\0') return ST_NODATA;
+    if (n == 1 && short_first_field(rec, sep, f)) return ST_OK;
+    return k.field(rec, n, sep, f);
+}
 
 // fixed.cpp: the span of the field of len bytes from position pos: ST_OK,
 // ST_BADARG or ST_NODATA.
 int fixed_span(const char *rec, int pos, int len, Span *f, const Kit &k);
 
-// extract.cpp, for 0 <= s.first <= s.last <= strlen(src): unquote writes the
-// field's text and a NUL and returns the text's length; unquoted_length counts
-// the same without writing.
-std::size_t unquote(const char *src, const Span &s, char *dst, const Kit &k);
-std::size_t unquoted_length(const char *src, const Span &s, const Kit &k);
+// The kit's copier (extract.h), for 0 <= s.first <= s.last <= strlen(src):
+// unquote writes the field's text and a NUL and returns the text's length;
+// unquoted_length counts the same without writing.
+inline std::size_t unquote(const char *src, const Span &s, char *dst, const Kit &k) {
+    return k.copy(src, s, dst);
+}
+inline std::size_t unquoted_length(const char *src, const Span &s, const Kit &k) {
+    return k.copy_length(src, s);
+}
 
 // numbers.cpp: the number in the span of a field (first > last: the empty
 // field): ST_OK with *out set, ST_NODATA, ST_NOTNUM or ST_NOMEM, leaving *out

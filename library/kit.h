@@ -8,7 +8,8 @@
 //
 //   align                  the alignment of its blocks: 1 (blocks start at the
 //                          record) or 64 (blocks are aligned 64-byte lines)
-//   load<Lines>(a, sep)    the Block of the 64 bytes at address a
+//   load<Lines>(a, sep)    the Block of the 64 bytes at address a; for lines
+//                          the NULs may stand in eol, with nul left 0
 //   stops(p)               bit i set where p[i] is a quote or an LF, for 64
 //                          bytes that all belong to the record
 //   prefix_xor(x)          bit i is the XOR of bits 0..i of x

@@ -50,14 +50,27 @@ struct Avx2 : X86Bits {
                static_cast<std::uint32_t>(_mm256_movemask_epi8(l));
     }
 
+    // Bit i set where byte i is a NUL, CR or LF: a table lookup on the low
+    // four bits gives each of them at its own index, and a byte that no end
+    // shares elsewhere (a byte with the high bit set looks up 0, which it is
+    // not).
+    static COLVANE_AVX2 inline std::uint64_t ends(__m256i lo, __m256i hi) {
+        const __m256i t =
+            _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1, 0,
+                             -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1);
+        const __m256i l = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(t, lo), lo);
+        const __m256i h = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(t, hi), hi);
+        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(h))} << 32 |
+               static_cast<std::uint32_t>(_mm256_movemask_epi8(l));
+    }
+
     // Reads past the NUL: see kit.h.
     template <bool Lines>
     static COLVANE_AVX2 COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
         const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i *>(a));
         const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i *>(a + 32));
-        Block b{eq(lo, hi, sep), eq(lo, hi, '"'), 0, eq(lo, hi, '\0')};
-        if (Lines) b.eol = either(lo, hi, '\r', '\n');
-        return b;
+        if (!Lines) return Block{eq(lo, hi, sep), eq(lo, hi, '"'), 0, eq(lo, hi, '\0')};
+        return Block{eq(lo, hi, sep), eq(lo, hi, '"'), ends(lo, hi), 0};
     }
 
     static COLVANE_AVX2 inline std::uint64_t stops(const char *p) {

@@ -1,6 +1,8 @@
-// The AVX-512 kit: one 64-byte compare a block straight into a mask register.
-// Chosen at run time where the processor has AVX-512BW besides what the AVX2
-// kit needs.
+// The AVX-512 kits: one 64-byte compare a block straight into a mask register,
+// and plain fields copied by masked moves. Chosen at run time where the
+// processor has AVX-512BW besides what the AVX2 kit needs; the second kit,
+// where it also has VBMI2, copies quoted fields by compressing each block's
+// bytes that stay.
 #pragma once
 
 #include "kit_avx2.h"
@@ -8,8 +10,8 @@
 // The emulated build (COLVANE_EMULATE_AVX512, for the tests only; see
 // docs/development.md) compiles this kit's AVX-512 intrinsics as SIMDe's
 // portable code, with the AVX2 kit's target and bit operations, so that the
-// kit runs, under its own name, wherever the AVX2 kit runs. The rest of the
-// library sees only these three names:
+// kits run, under their own names, wherever the AVX2 kit runs. The rest of
+// the library sees only these names, each also with _VBMI2 for the second kit:
 //   COLVANE_AVX512        the target of the kit's routines
 //   COLVANE_AVX512_NAME   the kit's name
 //   COLVANE_AVX512_CPU    what the processor needs besides the AVX2 kit's needs
@@ -19,12 +21,19 @@
 // What SIMDe lacks, byte by byte.
 #include "emulated/vbmi2.h"
 #define COLVANE_AVX512 COLVANE_AVX2
+#define COLVANE_AVX512_VBMI2 COLVANE_AVX2
 #define COLVANE_AVX512_NAME "AVX-512 (emulated)"
+#define COLVANE_AVX512_VBMI2_NAME "AVX-512 VBMI2 (emulated)"
 #define COLVANE_AVX512_CPU true
+#define COLVANE_AVX512_VBMI2_CPU true
 #else
 #define COLVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx2,popcnt,pclmul,bmi")))
+#define COLVANE_AVX512_VBMI2                                                                       \
+    __attribute__((target("avx512f,avx512bw,avx512vbmi2,avx2,popcnt,pclmul,bmi")))
 #define COLVANE_AVX512_NAME "AVX-512"
+#define COLVANE_AVX512_VBMI2_NAME "AVX-512 VBMI2"
 #define COLVANE_AVX512_CPU __builtin_cpu_supports("avx512bw")
+#define COLVANE_AVX512_VBMI2_CPU __builtin_cpu_supports("avx512vbmi2")
 #endif
 
 namespace colvane {
@@ -36,18 +45,97 @@ struct Avx512 : X86Bits {
         return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
     }
 
-    // Reads past the NUL: see kit.h.
+    // Reads past the NUL: see kit.h. For lines, the ends (NUL, CR, LF) are
+    // found by one table lookup on the low four bits and one compare: the
+    // table holds each end at its own index, and a byte that no end shares
+    // elsewhere.
     template <bool Lines>
     static COLVANE_AVX512 COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
         const __m512i v = _mm512_load_si512(reinterpret_cast<const void *>(a));
-        Block b{eq(v, sep), eq(v, '"'), 0, eq(v, '\0')};
-        if (Lines) b.eol = eq(v, '\r') | eq(v, '\n');
-        return b;
+        if (!Lines) return Block{eq(v, sep), eq(v, '"'), 0, eq(v, '\0')};
+        // The bytes 0, FF x 9, LF, FF, FF, CR, FF, FF in each 16-byte lane.
+        const __m512i ends =
+            _mm512_set4_epi32(static_cast<int>(0xFFFF0DFFu), static_cast<int>(0xFF0AFFFFu),
+                              static_cast<int>(0xFFFFFFFFu), static_cast<int>(0xFFFFFF00u));
+        return Block{eq(v, sep), eq(v, '"'),
+                     _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(ends, v), v), 0};
     }
 
     static COLVANE_AVX512 inline std::uint64_t stops(const char *p) {
         const __m512i v = _mm512_loadu_si512(p);
         return eq(v, '"') | eq(v, '\n');
+    }
+
+    // The n >= 1 bytes at p, all of the record, copied to dst: whole blocks,
+    // then one masked load and store, which touch no byte past the n.
+    static COLVANE_AVX512 inline void copy_plain(const char *p, std::size_t n, char *dst) {
+        std::size_t i = 0;
+        for (; n - i > block_size; i += block_size)
+            _mm512_storeu_si512(dst + i, _mm512_loadu_si512(p + i));
+        const std::uint64_t m = ~std::uint64_t{0} >> (block_size - (n - i));
+        _mm512_mask_storeu_epi8(dst + i, m, _mm512_maskz_loadu_epi8(m, p + i));
+    }
+};
+
+struct Avx512Vbmi2 : Avx512 {
+    // The interior quotes of a block that are dropped: in each run of quotes
+    // every other one, from the first, so that a doubled quote leaves one; a
+    // run that goes on from the block before, where its last quote was
+    // dropped, keeps its first. `dropped_last` says so for the next block.
+    static COLVANE_AVX512_VBMI2 inline std::uint64_t dropped_quotes(std::uint64_t q,
+                                                                    bool &dropped_last) {
+        constexpr std::uint64_t every_other = 0x5555555555555555u;
+        std::uint64_t drop = 0;
+        while (q) {
+            const auto s = static_cast<unsigned>(_tzcnt_u64(q));
+            const auto len = static_cast<unsigned>(_tzcnt_u64(~(q >> s)));
+            const std::uint64_t run = (len < block_size ? low_bits(len) : ~std::uint64_t{0}) << s;
+            const std::uint64_t pattern = s == 0 && dropped_last ? every_other << 1 : every_other;
+            drop |= pattern << s & run;
+            q &= ~run;
+        }
+        dropped_last = (drop >> 63) != 0;
+        return drop;
+    }
+
+    // The text of the n >= 1 bytes at p under the copy rules of extract.h,
+    // written to dst when Write; returns its length. Each block's bytes that
+    // stay are compressed together and stored by a masked store; the last
+    // block is loaded masked, so that no byte past the n is read.
+    template <bool Write>
+    static COLVANE_AVX512_VBMI2 inline std::size_t unquote(const char *p, std::size_t n,
+                                                           char *dst) {
+        std::size_t w = 0;
+        bool dropped_last = false;
+        for (std::size_t i = 0; i < n; i += block_size) {
+            const std::size_t left = n - i;
+            const std::uint64_t m =
+                left >= block_size ? ~std::uint64_t{0} : low_bits(static_cast<unsigned>(left));
+            const __m512i v =
+                left >= block_size ? _mm512_loadu_si512(p + i) : _mm512_maskz_loadu_epi8(m, p + i);
+            // The span's first and last bytes are never interior: a quote
+            // there is dropped and escapes nothing.
+            std::uint64_t ends = i == 0 ? 1 : 0;
+            if (left <= block_size) ends |= std::uint64_t{1} << (left - 1);
+            const std::uint64_t q = eq(v, '"') & m;
+            const std::uint64_t drop =
+                dropped_quotes(q & ~ends, dropped_last) | (q & ends) | eq(v, '\n') | eq(v, '\0');
+            const std::uint64_t keep = m & ~drop;
+            const auto k = static_cast<unsigned>(_mm_popcnt_u64(keep));
+            if (Write && k) {
+                // A block that drops nothing is stored as it stands. A whole
+                // block is stored whole: the bytes past its text fall within
+                // the n bytes that dst has room for, since w <= i, and the
+                // next block's text overwrites them.
+                const __m512i kept = drop & m ? _mm512_maskz_compress_epi8(keep, v) : v;
+                if (left >= block_size)
+                    _mm512_storeu_si512(dst + w, kept);
+                else
+                    _mm512_mask_storeu_epi8(dst + w, ~std::uint64_t{0} >> (block_size - k), kept);
+            }
+            w += k;
+        }
+        return w;
     }
 };
 

@@ -115,15 +115,29 @@ double num_real(const char *text) {
 
 namespace {
 
-// num_check and num_real of the bytes p..end - 1, which end at a separator or a
-// line end, when they hold no comma: then the conversion reads them where they
-// stand. The byte after them is a tab, comma, CR, LF or NUL, none of which can
-// continue a number, and where the bytes are all blanks the conversion is not
-// run (it would skip the tab). Returns false when the text holds a comma.
+// A short text with thousands commas is read without them from here.
+inline constexpr std::ptrdiff_t short_text = 64;
+
+// num_check and num_real of the bytes p..end - 1, which end at a separator, a
+// line end or a field's closing quote. Without commas the conversion reads
+// them where they stand: the byte after them is a tab, comma, quote, CR, LF or
+// NUL, none of which can continue a number, and where the bytes are all blanks
+// the conversion is not run (it would skip the tab). A short text with commas
+// is read from a copy without them. Returns false for a longer one.
 bool plain_real(const char *p, const char *end, double *out, int *st) {
     unsigned seen = 0; // bit c set: a byte of class c was seen
     for (const char *q = p; q < end; ++q) seen |= 1u << byte_class(*q);
-    if (seen & 1u << thousands) return false;
+    if (seen & 1u << thousands) {
+        if (end - p > short_text) return false;
+        char text[short_text + 1];
+        char *w = text;
+        for (; p < end; ++p)
+            if (*p != ',') *w++ = *p;
+        *w = '\0';
+        *st = w == text ? ST_NODATA : seen & 1u << bad ? ST_NOTNUM : ST_OK;
+        if (*st == ST_OK) *out = num_real(text);
+        return true;
+    }
     *st = p == end ? ST_NODATA : seen & 1u << bad ? ST_NOTNUM : ST_OK;
     if (*st != ST_OK) return true;
     if (seen == 1u << digit && end - p <= 15) {
@@ -145,6 +159,13 @@ template <class Convert>
 int copied_number(const char *src, const Span &s, const Kit &k, Convert convert) {
     if (s.first > s.last) return ST_NODATA;
     const std::size_t size = static_cast<std::size_t>(s.last - s.first) + 2;
+    // The copy keeps every byte but quotes, LFs and the NUL, so a bad byte
+    // other than a quote makes the text fail whatever the rest holds: the
+    // usual text field fails at its first letter, with nothing copied. (A
+    // field too long for the stack keeps its order of checks: memory first.)
+    if (size <= stack_text)
+        for (const char *p = src + s.first, *end = src + s.last + 1; p < end && *p; ++p)
+            if (byte_class(*p) == bad && *p != quote) return ST_NOTNUM;
     char stack[stack_text];
     char *text = size <= sizeof stack ? stack : scratch_take(size);
     if (!text) return ST_NOMEM;
@@ -154,16 +175,28 @@ int copied_number(const char *src, const Span &s, const Kit &k, Convert convert)
     return st;
 }
 
+// A short quoted field with no quote or LF inside, such as "1,234": its text
+// is the bytes between its quotes, as they stand.
+COLVANE_INLINE Span plain_inside(const char *src, const Span &s) {
+    if (s.plain || s.last - s.first < 1 || s.last - s.first > short_text + 1) return s;
+    if (src[s.first] != quote || src[s.last] != quote) return s;
+    for (std::ptrdiff_t i = s.first + 1; i < s.last; ++i)
+        if (src[i] == quote || src[i] == '\n') return s;
+    return Span{s.first + 1, s.last - 1, true};
+}
+
 } // namespace
 
-int span_int(const char *src, const Span &s, std::int32_t *out, const Kit &k) {
+int span_int(const char *src, const Span &field, std::int32_t *out, const Kit &k) {
+    const Span s = plain_inside(src, field);
     const char *p = src + s.first, *end = src + s.last + 1;
     if (s.plain) return usual_int(p, end, out) ? ST_OK : int_of(p, end, out);
     return copied_number(
         src, s, k, [&](char *text, std::size_t len) { return int_of(text, text + len, out); });
 }
 
-int span_real(const char *src, const Span &s, double *out, const Kit &k) {
+int span_real(const char *src, const Span &field, double *out, const Kit &k) {
+    const Span s = plain_inside(src, field);
     int st;
     if (s.plain && plain_real(src + s.first, src + s.last + 1, out, &st)) return st;
     // Thousands commas or quotes: the text is copied, vetted and converted.

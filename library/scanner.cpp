@@ -7,6 +7,7 @@
 // walk finds the terminating NUL in the same loads, so it reads the record once
 // and takes no length first. Everything below is written once over a kit; the
 // kit's walks are compiled once per kit, and the kit is chosen once.
+#include "extract.h"
 #include "internal.h"
 #include "kit_portable.h"
 
@@ -19,7 +20,6 @@
 #include "kit_avx512.h"
 #endif
 
-#include <array>
 #include <bit>
 
 namespace colvane {
@@ -75,12 +75,21 @@ COLVANE_INLINE Block block(const Cursor &c, char sep) {
 }
 
 // The unquoted separators of a block. `inside` is all ones when the block
-// starts within quotes, and is left so for the next block.
+// starts within quotes, and is left so for the next block. A block without
+// quotes is inside or outside throughout.
 template <class K>
 COLVANE_INLINE std::uint64_t unquoted(const Block &b, std::uint64_t &inside) {
+    if (!b.quote) return b.sep & ~inside;
     const std::uint64_t in = K::prefix_xor(b.quote) ^ inside;
     inside = 0 - (in >> 63);
     return b.sep & ~in;
+}
+
+// The parity of a block's quotes as a mask: all ones when it is odd. A block
+// with quotes but no separator to judge needs no more than this.
+template <class K>
+COLVANE_INLINE std::uint64_t quote_parity(std::uint64_t quote) {
+    return 0 - static_cast<std::uint64_t>(K::popcount(quote) & 1);
 }
 
 template <class K>
@@ -89,72 +98,11 @@ COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
     std::ptrdiff_t seps = 0;
     for (Cursor c = first_block<K>(rec);; next_block(c)) {
         const Block b = block<K, false>(c, sep);
-        seps += K::popcount(unquoted<K>(b, inside));
+        if (b.sep)
+            seps += K::popcount(unquoted<K>(b, inside));
+        else
+            inside ^= quote_parity<K>(b.quote);
         if (b.nul) return seps + 1;
-    }
-}
-
-} // namespace
-
-// What one walk learns for field n >= 1 of a non-empty record: prev and end are
-// the (n-1)-th and n-th unquoted separators of the first line, or its line end
-// where it has fewer (prev is -1 for n = 1); seps counts the unquoted
-// separators of the whole buffer, but only until it reaches n - 1; len is the
-// record's length when the walk reached the NUL, and quote the index of the
-// last quote before end (-1 when there is none).
-struct Walk {
-    std::ptrdiff_t prev, end, seps, len, quote;
-};
-
-namespace {
-
-COLVANE_INLINE void note_quotes(std::uint64_t q, std::ptrdiff_t i, Walk &w) {
-    if (q) w.quote = i + 63 - std::countl_zero(q);
-}
-
-// One block of the walk at record index i. Returns true once w is settled.
-template <class K>
-COLVANE_INLINE bool walk_block(const Block &b, std::ptrdiff_t i, std::ptrdiff_t n, Walk &w,
-                               std::uint64_t &inside) {
-    std::uint64_t seps = unquoted<K>(b, inside);
-    if (w.end < 0 && !(seps | b.eol)) {
-        // Within the first line, with no separator to count: often the inside
-        // of a long quoted field.
-        note_quotes(b.quote, i, w);
-        return false;
-    }
-    if (w.end < 0) {
-        // The separators of the first line are the first ones the count sees.
-        const std::uint64_t before_end = b.eol ? (b.eol & (0 - b.eol)) - 1 : ~std::uint64_t{0};
-        const std::uint64_t line = seps & before_end;
-        const std::ptrdiff_t k = K::popcount(line);
-        if (w.seps < n - 1 && w.seps + k >= n - 1) w.prev = i + K::select(line, n - 2 - w.seps);
-        if (w.seps + k >= n) {
-            const std::ptrdiff_t e = K::select(line, n - 1 - w.seps);
-            note_quotes(b.quote & low_bits(static_cast<unsigned>(e)), i, w);
-            w.end = i + e;
-            w.seps = n;
-            return true;
-        }
-        w.seps += k;
-        note_quotes(b.quote & before_end, i, w);
-        if (!b.eol) return false;
-        w.end = i + std::countr_zero(b.eol);
-        if (n > 1 && w.prev < 0) w.prev = w.end;
-        seps &= ~before_end;
-    }
-    w.seps += K::popcount(seps);
-    return w.seps >= n - 1;
-}
-
-template <class K>
-COLVANE_INLINE Walk walk(const char *rec, std::ptrdiff_t n, char sep) {
-    Walk w{-1, -1, 0, -1, -1};
-    std::uint64_t inside = 0;
-    for (Cursor c = first_block<K>(rec);; next_block(c)) {
-        const Block b = block<K, true>(c, sep);
-        if (b.nul) w.len = c.index + std::countr_zero(b.nul);
-        if (walk_block<K>(b, c.index, n, w, inside) || b.nul) return w;
     }
 }
 
@@ -171,14 +119,88 @@ COLVANE_INLINE std::size_t length_within(const char *rec, std::size_t limit) {
     }
 }
 
-// The first quote or LF in p..end - 1, or end. Every byte there belongs to the
-// record, so full blocks are loaded as they stand and the rest byte by byte.
+// The first line's part of the block at the cursor: its separators and quotes,
+// none before the record's start and none from the line's end on, and in eol
+// the end (CR, LF or NUL) when the block holds it. Past the end may lie bytes
+// past the NUL; as in block(), their bits are cleared before any decision.
 template <class K>
-COLVANE_INLINE const char *next_stop(const char *p, const char *end) {
-    for (; end - p >= static_cast<std::ptrdiff_t>(block_size); p += block_size)
-        if (std::uint64_t m = K::stops(p)) return p + std::countr_zero(m);
-    while (p < end && *p != '"' && *p != '\n') ++p;
-    return p;
+COLVANE_INLINE Block line_block(const Cursor &c, char sep) {
+    Block b = K::template load<true>(c.address, sep);
+    const auto e = static_cast<unsigned>(std::countr_zero((b.eol | b.nul) & c.keep));
+    const std::uint64_t line = e < block_size ? low_bits(e) & c.keep : c.keep;
+    b.sep &= line;
+    b.quote &= line;
+    b.eol = e < block_size ? std::uint64_t{1} << e : 0;
+    return b;
+}
+
+// Field n when the first line, which ends at index end, has fewer than n - 1
+// separators: then the fields are counted over the whole buffer. With count +
+// 1 = n the field is the rest of the buffer, from past the line end to the NUL;
+// with more fields it is empty.
+template <class K>
+int later_line_field(const char *rec, std::ptrdiff_t n, std::ptrdiff_t end, char sep, Span *f) {
+    const std::ptrdiff_t fields = count<K>(rec, sep);
+    if (fields + 1 < n) return ST_NOFIELD;
+    const std::ptrdiff_t last =
+        fields + 1 == n ? static_cast<std::ptrdiff_t>(length_within<K>(rec, SIZE_MAX)) : end - 1;
+    *f = Span{end + 1, last, false};
+    return ST_OK;
+}
+
+// Field n >= 1 of a non-empty record. The blocks are passed by the count of
+// their unquoted separators until the one that ends field n - 1 is in view,
+// where a bit selection finds it; then the first unquoted separator or end after
+// it ends the field. A field of the first line holds no LF, so it is plain when
+// no quote falls within it.
+template <class K>
+COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
+    std::uint64_t inside = 0;
+    Cursor c = first_block<K>(rec);
+    Block b = line_block<K>(c, sep);
+    std::uint64_t seps = unquoted<K>(b, inside);
+    std::uint64_t from = c.keep; // the field's bits in this block
+    std::ptrdiff_t first = 0;
+    for (std::ptrdiff_t need = n - 1; need > 0;) {
+        const std::ptrdiff_t k = K::popcount(seps);
+        if (k >= need) {
+            const std::ptrdiff_t at = K::select(seps, need - 1);
+            first = c.index + at + 1;
+            from = ~std::uint64_t{0} << at << 1;
+            break;
+        }
+        if (b.eol) return later_line_field<K>(rec, n, c.index + std::countr_zero(b.eol), sep, f);
+        need -= k;
+        next_block(c);
+        b = line_block<K>(c, sep);
+        // Blocks with no separator and no end: often the inside of a quoted field.
+        while (!(b.sep | b.eol)) {
+            inside ^= quote_parity<K>(b.quote);
+            next_block(c);
+            b = line_block<K>(c, sep);
+        }
+        seps = unquoted<K>(b, inside);
+    }
+    std::uint64_t quotes = 0;
+    for (;;) {
+        if (const std::uint64_t stop = (seps | b.eol) & from) {
+            const auto e = static_cast<unsigned>(std::countr_zero(stop));
+            quotes |= b.quote & from & low_bits(e);
+            const std::ptrdiff_t last = c.index + e - 1;
+            *f = Span{first, last, !quotes && first <= last};
+            return ST_OK;
+        }
+        quotes |= b.quote & from;
+        next_block(c);
+        from = ~std::uint64_t{0};
+        b = line_block<K>(c, sep);
+        if (b.sep | b.eol) {
+            seps = unquoted<K>(b, inside);
+        } else {
+            inside ^= quote_parity<K>(b.quote);
+            seps = 0;
+        }
+    }
 }
 
 // Each kit's routines have its block operations inlined into them, compiled
@@ -193,8 +215,8 @@ COLVANE_INLINE const char *next_stop(const char *p, const char *end) {
     target COLVANE_FLATTEN std::ptrdiff_t count_##K(const char *r, char s) {                       \
         return count<K>(r, s);                                                                     \
     }                                                                                              \
-    target COLVANE_FLATTEN Walk walk_##K(const char *r, std::ptrdiff_t n, char s) {                \
-        return walk<K>(r, n, s);                                                                   \
+    target COLVANE_FLATTEN int field_##K(const char *r, std::ptrdiff_t n, char s, Span *f) {       \
+        return field<K>(r, n, s, f);                                                               \
     }                                                                                              \
     target COLVANE_FLATTEN std::size_t length_within_##K(const char *r, std::size_t l) {           \
         return length_within<K>(r, l);                                                             \
@@ -202,7 +224,14 @@ COLVANE_INLINE const char *next_stop(const char *p, const char *end) {
     target COLVANE_FLATTEN const char *next_stop_##K(const char *p, const char *e) {               \
         return next_stop<K>(p, e);                                                                 \
     }                                                                                              \
-    constexpr Kit kit_##K = {name, count_##K, walk_##K, length_within_##K, next_stop_##K};
+    target COLVANE_FLATTEN std::size_t copy_##K(const char *r, const Span &s, char *d) {           \
+        return copy<K>(r, s, d);                                                                   \
+    }                                                                                              \
+    target COLVANE_FLATTEN std::size_t copy_length_##K(const char *r, const Span &s) {             \
+        return copy_length<K>(r, s);                                                               \
+    }                                                                                              \
+    constexpr Kit kit_##K = {name,          count_##K, field_##K,      length_within_##K,          \
+                             next_stop_##K, copy_##K,  copy_length_##K};
 
 COLVANE_KIT(Portable, "portable", )
 #ifdef COLVANE_HAS_SSE2
@@ -211,6 +240,7 @@ COLVANE_KIT(Sse2, "SSE2", )
 #ifdef COLVANE_HAS_AVX_KITS
 COLVANE_KIT(Avx2, "AVX2", COLVANE_AVX2)
 COLVANE_KIT(Avx512, COLVANE_AVX512_NAME, COLVANE_AVX512)
+COLVANE_KIT(Avx512Vbmi2, COLVANE_AVX512_VBMI2_NAME, COLVANE_AVX512_VBMI2)
 #endif
 
 constexpr const Kit *built[] = {
@@ -219,8 +249,7 @@ constexpr const Kit *built[] = {
     &kit_Sse2,
 #endif
 #ifdef COLVANE_HAS_AVX_KITS
-    &kit_Avx2,
-    &kit_Avx512,
+    &kit_Avx2,     &kit_Avx512, &kit_Avx512Vbmi2,
 #endif
 };
 
@@ -233,7 +262,9 @@ bool runs(const Kit &k) {
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
                       __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
     if (&k == &kit_Avx2) return avx2;
-    if (&k == &kit_Avx512) return avx2 && COLVANE_AVX512_CPU;
+    const bool avx512 = avx2 && COLVANE_AVX512_CPU;
+    if (&k == &kit_Avx512) return avx512;
+    if (&k == &kit_Avx512Vbmi2) return avx512 && COLVANE_AVX512_VBMI2_CPU;
 #endif
     (void)k;
     return true;
@@ -263,52 +294,6 @@ std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
     if (!rec) return ST_BADARG;
     if (*rec == '\0') return ST_NODATA;
     return k.count(rec, sep);
-}
-
-namespace {
-
-// The bytes that end a plain first field, besides the separator, or show that
-// it is not plain.
-constexpr std::array<bool, 256> first_field_stops = [] {
-    std::array<bool, 256> t{};
-    for (char c : {'\0', '\r', '\n', quote}) t[static_cast<unsigned char>(c)] = true;
-    return t;
-}();
-
-// Field 1 ends at the first separator or line end; when that comes within a
-// few bytes and no quote before it, which is usual, a byte loop finds it
-// sooner than a block walk. It reads no byte past the NUL.
-COLVANE_INLINE bool short_first_field(const char *rec, char sep, Span *f) {
-    for (std::ptrdiff_t e = 0; e < 16; ++e) {
-        const char c = rec[e];
-        if (c != sep && !first_field_stops[static_cast<unsigned char>(c)]) continue;
-        if (c == quote) return false;
-        *f = Span{0, e - 1, e > 0};
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
-int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k) {
-    if (!rec || n < 1) return ST_BADARG;
-    if (*rec == '\0') return ST_NODATA;
-    if (n == 1 && short_first_field(rec, sep, f)) return ST_OK;
-    const std::ptrdiff_t want = n;
-    const Walk w = k.walk(rec, want, sep);
-    if (w.seps < want - 2) return ST_NOFIELD; // count + 1 < n
-    f->first = w.prev + 1;
-    if (w.seps < want - 1) {
-        // Field count + 1 runs from the end of the first line to the NUL.
-        f->last = w.len;
-        f->plain = false;
-    } else {
-        // A field of the first line holds no LF.
-        f->last = w.end - 1;
-        f->plain = w.quote < f->first && f->first <= f->last;
-    }
-    return ST_OK;
 }
 
 } // namespace colvane

@@ -148,6 +148,32 @@ TEST(Extract, SpansCopyUnquoted) {
     }
 }
 
+// Runs of quotes that start at every offset of a block and cross into the
+// next: the block copiers carry whether the last quote of a block was dropped,
+// and must copy and count as the portable kit does, for fields that start
+// anywhere in a block.
+TEST(Extract, QuoteRunsAcrossBlocksCopyAsThePortableKitDoes) {
+    const Kit &portable = portable_kit();
+    for (std::size_t lead = 0; lead < 64; ++lead)
+        for (std::size_t run = 1; run <= 7; ++run)
+            for (std::size_t at = 0; at < 140; at += 7) {
+                std::string rec = std::string(lead, 'x') + "\"" + std::string(at, 'a') +
+                                  std::string(run, '"') + "b\nc" + std::string(run + 1, '"') +
+                                  "d\"";
+                const Span s{static_cast<std::ptrdiff_t>(lead),
+                             static_cast<std::ptrdiff_t>(rec.size()) - 1};
+                std::vector<char> want(rec.size() + 1), got(rec.size() + 1);
+                const std::size_t n = unquote(rec.c_str(), s, want.data(), portable);
+                for (const Kit *k : kits_here()) {
+                    SCOPED_TRACE(kit_name(*k) + " lead " + std::to_string(lead) + " run " +
+                                 std::to_string(run) + " at " + std::to_string(at));
+                    ASSERT_EQ(unquote(rec.c_str(), s, got.data(), *k), n);
+                    ASSERT_STREQ(got.data(), want.data());
+                    ASSERT_EQ(unquoted_length(rec.c_str(), s, *k), n);
+                }
+            }
+}
+
 // Records that give long fields, many empty ones and every kind of line end.
 const char *const guard_records[] = {
     "",

@@ -1,8 +1,9 @@
-// The emulated build only: byte-by-byte stand-ins for the AVX-512 VBMI2 byte
-// compressions, which SIMDe does not implement. Each does what the
-// instruction does: the bytes of a whose bits are set in k, in order, packed
-// at the low end. Where SIMDe has them (as the aliases this build asks for),
-// its own are used.
+// The emulated build only: byte-by-byte stand-ins for the AVX-512 byte
+// operations that SIMDe does not implement: the VBMI2 byte compressions (the
+// bytes of a whose bits are set in k, in order, packed at the low end) and the
+// AVX-512BW byte-masked load and store, which touch only the bytes whose bits
+// are set, as the instructions do. Where SIMDe has them (as the aliases this
+// build asks for), its own are used.
 #pragma once
 
 #include <simde/x86/avx512.h>
@@ -31,6 +32,25 @@ inline void mask_compressstoreu_epi8(void *base, std::uint64_t k, simde__m512i a
         if (k >> i & 1) *out++ = in[i];
 }
 
+// Reads only the bytes whose bits are set in k; the rest of the result is
+// zero.
+inline simde__m512i maskz_loadu_epi8(std::uint64_t k, const void *base) {
+    unsigned char out[64] = {};
+    const auto *in = static_cast<const unsigned char *>(base);
+    for (unsigned i = 0; i < 64; ++i)
+        if (k >> i & 1) out[i] = in[i];
+    return simde_mm512_loadu_si512(out);
+}
+
+// Writes only the bytes whose bits are set in k.
+inline void mask_storeu_epi8(void *base, std::uint64_t k, simde__m512i a) {
+    unsigned char in[64];
+    simde_mm512_storeu_si512(in, a);
+    auto *out = static_cast<unsigned char *>(base);
+    for (unsigned i = 0; i < 64; ++i)
+        if (k >> i & 1) out[i] = in[i];
+}
+
 } // namespace colvane::emulated
 
 #if !defined(_mm512_maskz_compress_epi8)
@@ -39,4 +59,10 @@ inline void mask_compressstoreu_epi8(void *base, std::uint64_t k, simde__m512i a
 #if !defined(_mm512_mask_compressstoreu_epi8)
 #define _mm512_mask_compressstoreu_epi8(base, k, a)                                                \
     colvane::emulated::mask_compressstoreu_epi8(base, k, a)
+#endif
+#if !defined(_mm512_maskz_loadu_epi8)
+#define _mm512_maskz_loadu_epi8(k, base) colvane::emulated::maskz_loadu_epi8(k, base)
+#endif
+#if !defined(_mm512_mask_storeu_epi8)
+#define _mm512_mask_storeu_epi8(base, k, a) colvane::emulated::mask_storeu_epi8(base, k, a)
 #endif

@@ -1,6 +1,6 @@
-// The emulated build's stand-ins for the VBMI2 byte compressions, called by
-// the names the kit uses, against a straightforward reference and, where the
-// processor has VBMI2, against the instructions themselves.
+// The emulated build's stand-ins for the VBMI2 byte compressions and the
+// byte-masked load and store, called by the names the kit uses, against a straightforward reference
+// and, where the processor has VBMI2, against the instructions themselves.
 #include <gtest/gtest.h>
 #include <immintrin.h>
 
@@ -15,10 +15,13 @@
 namespace {
 
 // 64 bytes in, and what each compression makes of them: the register result
-// and the bytes stored into a buffer of 80 that held 0xEE.
+// and the bytes stored into a buffer of 80 that held 0xEE; then the masked
+// load of the bytes, and their masked store into such a buffer.
 struct Result {
     unsigned char reg[64];
     unsigned char stored[80];
+    unsigned char loaded[64];
+    unsigned char masked[80];
 };
 
 // Compiled before SIMDe's aliases are defined: these are the instructions.
@@ -27,6 +30,8 @@ by_instructions(const unsigned char *in, std::uint64_t k, Result *r) {
     const __m512i a = _mm512_loadu_si512(in);
     _mm512_storeu_si512(r->reg, _mm512_maskz_compress_epi8(k, a));
     _mm512_mask_compressstoreu_epi8(r->stored, k, a);
+    _mm512_storeu_si512(r->loaded, _mm512_maskz_loadu_epi8(k, in));
+    _mm512_mask_storeu_epi8(r->masked, k, a);
 }
 
 } // namespace
@@ -42,14 +47,23 @@ void by_stand_ins(const unsigned char *in, std::uint64_t k, Result *r) {
     const __m512i a = _mm512_loadu_si512(in);
     _mm512_storeu_si512(r->reg, _mm512_maskz_compress_epi8(k, a));
     _mm512_mask_compressstoreu_epi8(r->stored, k, a);
+    _mm512_storeu_si512(r->loaded, _mm512_maskz_loadu_epi8(k, in));
+    _mm512_mask_storeu_epi8(r->masked, k, a);
 }
 
 // Byte j of the result is the byte at the j-th set bit of k; past the set
-// bits, the register holds zeros and the buffer what it held.
+// bits, the register holds zeros and the buffer what it held. The masked load
+// and store keep byte i where bit i is set; elsewhere the load gives zero and
+// the store leaves the buffer as it was.
 Result reference(const unsigned char *in, std::uint64_t k) {
     Result r;
     std::memset(r.reg, 0, sizeof r.reg);
     std::memset(r.stored, 0xEE, sizeof r.stored);
+    std::memset(r.masked, 0xEE, sizeof r.masked);
+    for (unsigned i = 0; i < 64; ++i) {
+        r.loaded[i] = k >> i & 1 ? in[i] : 0;
+        if (k >> i & 1) r.masked[i] = in[i];
+    }
     for (int j = 0; j < std::popcount(k); ++j) {
         std::uint64_t rest = k;
         for (int skip = 0; skip < j; ++skip) rest &= rest - 1;
@@ -64,6 +78,8 @@ Result run(void (*f)(const unsigned char *, std::uint64_t, Result *), const unsi
     Result r;
     std::memset(r.reg, 0x77, sizeof r.reg);
     std::memset(r.stored, 0xEE, sizeof r.stored);
+    std::memset(r.loaded, 0x77, sizeof r.loaded);
+    std::memset(r.masked, 0xEE, sizeof r.masked);
     f(in, k, &r);
     return r;
 }
@@ -104,6 +120,8 @@ void expect_same(const Result &got, const Result &want, std::uint64_t k) {
     std::snprintf(row, sizeof row, "k=%016llx", static_cast<unsigned long long>(k));
     EXPECT_EQ(hex(got.reg, 64), hex(want.reg, 64)) << row << " maskz_compress";
     EXPECT_EQ(hex(got.stored, 80), hex(want.stored, 80)) << row << " mask_compressstoreu";
+    EXPECT_EQ(hex(got.loaded, 64), hex(want.loaded, 64)) << row << " maskz_loadu";
+    EXPECT_EQ(hex(got.masked, 80), hex(want.masked, 80)) << row << " mask_storeu";
 }
 
 TEST(Vbmi2StandIns, AgreeWithTheReference) {

@@ -1,0 +1,100 @@
+// Fields as text: the copy rules, written once over a kit. Each kit's copier
+// is compiled in scanner.cpp beside its walks; extract.cpp reaches it through
+// the kit.
+//
+// The rules for the bytes src[first..last] of a span: a quote at either end and
+// every LF are dropped; an interior quote is dropped and makes the next
+// interior byte stay as it is, so a doubled quote becomes one. The span may end
+// at the record's NUL, which ends the text there.
+#pragma once
+
+#include "internal.h"
+
+#include <bit>
+
+namespace colvane {
+
+// The first quote or LF in p..end - 1, or end. Every byte there belongs to the
+// record, so full blocks are loaded as they stand and the rest byte by byte.
+template <class K>
+COLVANE_INLINE const char *next_stop(const char *p, const char *end) {
+    for (; end - p >= static_cast<std::ptrdiff_t>(block_size); p += block_size)
+        if (std::uint64_t m = K::stops(p)) return p + std::countr_zero(m);
+    while (p < end && *p != '"' && *p != '\n') ++p;
+    return p;
+}
+
+// Walks a span under the copy rules, handing each run of bytes that stays to
+// keep(from, count). The runs between the quotes and LFs are found a block at
+// a time, so a long quoted field costs about a copy.
+template <class K, class Keep>
+COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
+    const char *p = src + s.first, *last = src + s.last;
+    if (*p != quote && *p != '\n' && *p != '\0') keep(p, 1);
+    if (p == last) return;
+    const char *run = ++p;
+    while (p < last) {
+        const char *stop = next_stop<K>(p, last);
+        if (stop == last) break;
+        keep(run, static_cast<std::size_t>(stop - run));
+        p = run = stop + 1;
+        if (*stop == quote && p < last) {
+            // The byte after an interior quote stays, unless it is an LF.
+            if (*p == '\n') run = p + 1;
+            ++p;
+        }
+    }
+    keep(run, static_cast<std::size_t>(last - run));
+    if (*last != quote && *last != '\n' && *last != '\0') keep(last, 1);
+}
+
+// A kit may copy plain bytes by moves of its own, and quoted spans by a
+// block copier of its own (kit_avx512.h).
+template <class K>
+concept PlainCopier = requires(const char *p, char *d) {
+    K::copy_plain(p, std::size_t{1}, d);
+};
+template <class K>
+concept BlockCopier = requires(const char *p, char *d) {
+    K::template unquote<true>(p, 1, d);
+};
+
+// For 0 <= s.first <= s.last <= strlen(src): writes the text and a NUL and
+// returns the text's length.
+template <class K>
+COLVANE_INLINE std::size_t copy(const char *src, const Span &s, char *dst) {
+    const auto n = static_cast<std::size_t>(s.last - s.first) + 1;
+    std::size_t w = 0;
+    if (s.plain) {
+        if constexpr (PlainCopier<K>)
+            K::copy_plain(src + s.first, n, dst);
+        else
+            std::memcpy(dst, src + s.first, n);
+        w = n;
+    } else if constexpr (BlockCopier<K>) {
+        w = K::template unquote<true>(src + s.first, n, dst);
+    } else {
+        runs<K>(src, s, [&](const char *from, std::size_t count) {
+            std::memcpy(dst + w, from, count);
+            w += count;
+        });
+    }
+    dst[w] = '\0';
+    return w;
+}
+
+// The length of the text that copy writes, without writing it.
+template <class K>
+COLVANE_INLINE std::size_t copy_length(const char *src, const Span &s) {
+    const auto n = static_cast<std::size_t>(s.last - s.first) + 1;
+    if (s.plain) return n;
+    if constexpr (BlockCopier<K>) {
+        return K::template unquote<false>(src + s.first, n, nullptr);
+    } else {
+        std::size_t w = 0;
+        runs<K>(src, s, [&](const char *, std::size_t count) { w += count; });
+        return w;
+    }
+}
+
+} // namespace colvane
