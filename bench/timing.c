@@ -20,6 +20,9 @@
 #endif
 
 #include "colvane.h"
+#if defined(COLVANE_TIMING_KITS)
+#include "kit_shim.h"
+#endif
 #include "records.h"
 
 #include <inttypes.h>
@@ -66,6 +69,13 @@ static uint64_t fnv(uint64_t h, const void *p, size_t n) {
     return h;
 }
 
+/* The calls timed: the exports, or in the kits' build (kit_timing, see
+   kit_shim.cpp) the same routines on one kit at a time. */
+static int(COLVANE_CALL *tab_count)(const char *) = TAB_count;
+static int(COLVANE_CALL *tab_sget)(const char *, char *, int) = TAB_sget;
+static int(COLVANE_CALL *tab_iget)(const char *, int *, int) = TAB_iget;
+static int(COLVANE_CALL *tab_dget)(const char *, double *, int) = TAB_dget;
+
 /* The measures: each makes one call (one record's worth for every-field) per
    record pointer of the loop and returns a hash of what the calls gave. The hash is a
    cheap sum inside the loop; out is large enough for any record. */
@@ -81,14 +91,14 @@ static uint64_t m_strlen(const Shape *s, char *out, int arg) {
 static uint64_t m_count(const Shape *s, char *out, int arg) {
     (void)out, (void)arg;
     uint64_t h = 0;
-    for (int i = 0; i < s->count; ++i) h += (uint64_t)(int64_t)TAB_count(s->recs[i]);
+    for (int i = 0; i < s->count; ++i) h += (uint64_t)(int64_t)tab_count(s->recs[i]);
     return h;
 }
 
 static uint64_t m_sget(const Shape *s, char *out, int n) {
     uint64_t h = 0;
     for (int i = 0; i < s->count; ++i) {
-        int st = TAB_sget(s->recs[i], out, n);
+        int st = tab_sget(s->recs[i], out, n);
         h = h * 3 + (uint64_t)(int64_t)st + (unsigned char)out[0];
     }
     return h;
@@ -98,7 +108,7 @@ static uint64_t m_sget_all(const Shape *s, char *out, int fields) {
     uint64_t h = 0;
     for (int i = 0; i < s->count; ++i)
         for (int n = 1; n <= fields; ++n) {
-            int st = TAB_sget(s->recs[i], out, n);
+            int st = tab_sget(s->recs[i], out, n);
             h = h * 3 + (uint64_t)(int64_t)st + (unsigned char)out[0];
         }
     return h;
@@ -109,7 +119,7 @@ static uint64_t m_iget(const Shape *s, char *out, int n) {
     uint64_t h = 0;
     for (int i = 0; i < s->count; ++i) {
         int v;
-        int st = TAB_iget(s->recs[i], &v, n);
+        int st = tab_iget(s->recs[i], &v, n);
         h = h * 3 + (uint64_t)(int64_t)st + (uint32_t)v;
     }
     return h;
@@ -121,12 +131,15 @@ static uint64_t m_dget(const Shape *s, char *out, int n) {
     for (int i = 0; i < s->count; ++i) {
         double v;
         uint64_t bits;
-        int st = TAB_dget(s->recs[i], &v, n);
+        int st = tab_dget(s->recs[i], &v, n);
         memcpy(&bits, &v, sizeof bits);
         h = h * 3 + (uint64_t)(int64_t)st + bits;
     }
     return h;
 }
+
+/* Before each measure's name: the kit, in the kits' build. */
+static char prefix[64] = "";
 
 typedef struct {
     double min_time_ns;
@@ -138,8 +151,8 @@ typedef struct {
    both the repetitions and the time are reached; prints the fastest loop's time
    per call. */
 static void run(const Options *o, const Shape *s, const char *what, Measure m, int arg, char *out) {
-    char name[96];
-    snprintf(name, sizeof name, "%s/%s", s->name, what);
+    char name[128];
+    snprintf(name, sizeof name, "%s%s/%s", prefix, s->name, what);
     if (o->only && !strstr(name, o->only)) return;
     uint64_t hash = m(s, out, arg), again = hash;
     double best = 0, total = 0;
@@ -236,20 +249,32 @@ int main(int argc, char **argv) {
                shapes[k].count);
     fflush(stdout);
 
-    for (int k = 0; k < BENCH_SHAPES; ++k) {
-        const Shape *s = &shapes[k];
-        run(&o, s, "strlen", m_strlen, 0, out);
-        run(&o, s, "TAB_count", m_count, 0, out);
-        if (s->fields == 1) {
-            run(&o, s, "TAB_sget_1", m_sget, 1, out);
-            continue;
+#if defined(COLVANE_TIMING_KITS)
+    /* Every kit that this processor runs in turn, the exports left out. */
+    for (int kit = 0; kit < timing_kits(); ++kit) {
+        if (!timing_kit_runs(kit)) continue;
+        timing_kit_use(kit);
+        tab_count = timing_count, tab_sget = timing_sget;
+        tab_iget = timing_iget, tab_dget = timing_dget;
+        snprintf(prefix, sizeof prefix, "%s kit/", timing_kit_name(kit));
+#else
+    {
+#endif
+        for (int k = 0; k < BENCH_SHAPES; ++k) {
+            const Shape *s = &shapes[k];
+            if (!prefix[0]) run(&o, s, "strlen", m_strlen, 0, out);
+            run(&o, s, "TAB_count", m_count, 0, out);
+            if (s->fields == 1) {
+                run(&o, s, "TAB_sget_1", m_sget, 1, out);
+                continue;
+            }
+            char what[32];
+            snprintf(what, sizeof what, "TAB_sget_%d", (s->fields + 1) / 2);
+            run(&o, s, what, m_sget, (s->fields + 1) / 2, out);
+            run(&o, s, "TAB_sget_every_field", m_sget_all, s->fields, out);
+            run(&o, s, "TAB_iget_1", m_iget, 1, out);
+            run(&o, s, "TAB_dget_1", m_dget, 1, out);
         }
-        char what[32];
-        snprintf(what, sizeof what, "TAB_sget_%d", (s->fields + 1) / 2);
-        run(&o, s, what, m_sget, (s->fields + 1) / 2, out);
-        run(&o, s, "TAB_sget_every_field", m_sget_all, s->fields, out);
-        run(&o, s, "TAB_iget_1", m_iget, 1, out);
-        run(&o, s, "TAB_dget_1", m_dget, 1, out);
     }
 
     free(out);

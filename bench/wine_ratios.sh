@@ -2,7 +2,8 @@
 # The Windows DLLs beside the Linux library: runs the timing program of each build
 # on the same records, the Linux one natively and timing.exe under Wine with the
 # Colvane.dll it was built with beside it, then prints each measure's time on
-# every build and the Windows / Linux ratios. It asserts nothing about the
+# every build and the Windows / Linux ratios; the same for every kit, where
+# kit_timing was built beside them. It asserts nothing about the
 # figures; it stops only when the builds did not time the same records or did
 # not give the same results, since the ratios would then mean nothing.
 #
@@ -59,17 +60,23 @@ for arch in x64 x86; do
   fi
 done
 
-# One after the other, so that no run disturbs another's figures.
+# One after the other, so that no run disturbs another's figures. Beside each
+# timing program, kit_timing times the same calls on every kit that the
+# processor runs (its rows are named "<kit> kit/..."), where it was built.
 for ((round = 1; round <= rounds; ++round)); do
   for r in "${runs[@]}"; do
     if [ "$r" = linux ]; then
       echo "timing, round $round: linux ($linux)"
       "$linux" "$@" >"$out/$r.$round"
+      kits=$(dirname "$linux")/kit_timing
+      if [ -x "$kits" ]; then "$kits" "$@" | grep -v '^#' >>"$out/$r.$round"; fi
     else
       exe=${windows[$r]}
       echo "timing, round $round: windows-$r ($exe, under Wine)"
       # Wine's C runtime ends lines with CR LF.
       wine "$exe" "$@" | tr -d '\r' >"$out/$r.$round"
+      kits=$(dirname "$exe")/kit_timing.exe
+      if [ -f "$kits" ]; then wine "$kits" "$@" | tr -d '\r' | grep -v '^#' >>"$out/$r.$round"; fi
     fi
   done
 done

@@ -7,27 +7,54 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 #define COLVANE_AVX2 __attribute__((target("avx2,popcnt,pclmul,bmi")))
 
 namespace colvane {
 
 // The bit operations that the AVX2 and AVX-512 kits share: PCLMUL, POPCNT and
-// BMI1.
+// BMI1. The carry-less product works on XMM registers in 32-bit code too;
+// there the 64-bit masks travel as two halves, and the population count and
+// the trailing zero count are taken half by half.
 struct X86Bits {
     static COLVANE_AVX2 inline std::uint64_t prefix_xor(std::uint64_t x) {
-        const __m128i p = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
-                                               _mm_set1_epi8(-1), 0);
+#if defined(__x86_64__)
+        const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(x));
+#else
+        const __m128i v = _mm_set_epi32(0, 0, static_cast<int>(x >> 32), static_cast<int>(x));
+#endif
+        const __m128i p = _mm_clmulepi64_si128(v, _mm_set1_epi8(-1), 0);
+#if defined(__x86_64__)
         return static_cast<std::uint64_t>(_mm_cvtsi128_si64(p));
+#else
+        return std::uint64_t{static_cast<std::uint32_t>(_mm_extract_epi32(p, 1))} << 32 |
+               static_cast<std::uint32_t>(_mm_cvtsi128_si32(p));
+#endif
     }
     static COLVANE_AVX2 inline std::ptrdiff_t popcount(std::uint64_t x) {
+#if defined(__x86_64__)
         return static_cast<std::ptrdiff_t>(_mm_popcnt_u64(x));
+#else
+        return _mm_popcnt_u32(static_cast<std::uint32_t>(x)) +
+               _mm_popcnt_u32(static_cast<std::uint32_t>(x >> 32));
+#endif
+    }
+    static COLVANE_AVX2 inline unsigned trailing_zeros(std::uint64_t x) {
+#if defined(__x86_64__)
+        return static_cast<unsigned>(_tzcnt_u64(x));
+#else
+        // TZCNT of a zero half is 32.
+        const auto lo = static_cast<std::uint32_t>(x);
+        return lo ? _tzcnt_u32(lo) : 32 + _tzcnt_u32(static_cast<std::uint32_t>(x >> 32));
+#endif
     }
     // Clearing the lowest set bits one by one (BLSR), rather than BMI2's PDEP,
     // which some processors that have it run in microcode, slower than this
     // loop.
     static COLVANE_AVX2 inline std::ptrdiff_t select(std::uint64_t x, std::ptrdiff_t k) {
-        for (; k > 0; --k) x = _blsr_u64(x);
-        return static_cast<std::ptrdiff_t>(_tzcnt_u64(x));
+        for (; k > 0; --k) x &= x - 1;
+        return static_cast<std::ptrdiff_t>(trailing_zeros(x));
     }
 };
 
@@ -71,6 +98,35 @@ struct Avx2 : X86Bits {
         const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i *>(a + 32));
         if (!Lines) return Block{eq(lo, hi, sep), eq(lo, hi, '"'), 0, eq(lo, hi, '\0')};
         return Block{eq(lo, hi, sep), eq(lo, hi, '"'), ends(lo, hi), 0};
+    }
+
+    // The n >= 1 bytes at p, all of the record, copied to dst by moves that
+    // touch no byte past the n: whole 32-byte moves and one that ends at the
+    // last byte, or two moves of a smaller size that overlap. Fields are
+    // mostly short, and a call of the C runtime's copy costs more than they do.
+    static COLVANE_AVX2 inline void copy_plain(const char *p, std::size_t n, char *dst) {
+        if (n >= 32) {
+            for (std::size_t i = 0; n - i > 32; i += 32)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + n - 32),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + n - 32)));
+        } else if (n >= 16) {
+            move<16>(p, dst), move<16>(p + n - 16, dst + n - 16);
+        } else if (n >= 8) {
+            move<8>(p, dst), move<8>(p + n - 8, dst + n - 8);
+        } else if (n >= 4) {
+            move<4>(p, dst), move<4>(p + n - 4, dst + n - 4);
+        } else {
+            dst[0] = p[0];
+            if (n > 1) move<2>(p + n - 2, dst + n - 2);
+        }
+    }
+    template <std::size_t N>
+    static COLVANE_AVX2 inline void move(const char *from, char *to) {
+        char b[N];
+        std::memcpy(b, from, N);
+        std::memcpy(to, b, N);
     }
 
     static COLVANE_AVX2 inline std::uint64_t stops(const char *p) {

@@ -87,8 +87,8 @@ struct Avx512Vbmi2 : Avx512 {
         constexpr std::uint64_t every_other = 0x5555555555555555u;
         std::uint64_t drop = 0;
         while (q) {
-            const auto s = static_cast<unsigned>(_tzcnt_u64(q));
-            const auto len = static_cast<unsigned>(_tzcnt_u64(~(q >> s)));
+            const unsigned s = trailing_zeros(q);
+            const unsigned len = trailing_zeros(~(q >> s));
             const std::uint64_t run = (len < block_size ? low_bits(len) : ~std::uint64_t{0}) << s;
             const std::uint64_t pattern = s == 0 && dropped_last ? every_other << 1 : every_other;
             drop |= pattern << s & run;
@@ -121,7 +121,7 @@ struct Avx512Vbmi2 : Avx512 {
             const std::uint64_t drop =
                 dropped_quotes(q & ~ends, dropped_last) | (q & ends) | eq(v, '\n') | eq(v, '\0');
             const std::uint64_t keep = m & ~drop;
-            const auto k = static_cast<unsigned>(_mm_popcnt_u64(keep));
+            const auto k = static_cast<unsigned>(popcount(keep));
             if (Write && k) {
                 // A block that drops nothing is stored as it stands. A whole
                 // block is stored whole: the bytes past its text fall within

@@ -15,7 +15,7 @@
 #define COLVANE_HAS_SSE2 1
 #include "kit_sse2.h"
 #endif
-#if !defined(COLVANE_PORTABLE) && defined(__x86_64__) && defined(__GNUC__)
+#if !defined(COLVANE_PORTABLE) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define COLVANE_HAS_AVX_KITS 1
 #include "kit_avx512.h"
 #endif
@@ -243,13 +243,21 @@ COLVANE_KIT(Avx512, COLVANE_AVX512_NAME, COLVANE_AVX512)
 COLVANE_KIT(Avx512Vbmi2, COLVANE_AVX512_VBMI2_NAME, COLVANE_AVX512_VBMI2)
 #endif
 
+// Slowest first; the kit chosen is the last that runs here. 32-bit code has no
+// 64-bit move between a mask register and the general ones, so there the
+// AVX-512 kits pass every mask through memory and run behind the AVX2 kit,
+// which comes last.
 constexpr const Kit *built[] = {
     &kit_Portable,
 #ifdef COLVANE_HAS_SSE2
     &kit_Sse2,
 #endif
-#ifdef COLVANE_HAS_AVX_KITS
+#if defined(COLVANE_HAS_AVX_KITS) && defined(__x86_64__)
     &kit_Avx2,     &kit_Avx512, &kit_Avx512Vbmi2,
+#elif defined(COLVANE_HAS_AVX_KITS)
+    &kit_Avx512,
+    &kit_Avx512Vbmi2,
+    &kit_Avx2,
 #endif
 };
 

@@ -2,16 +2,20 @@
 // found by its number, called through pointers declared with the Windows API
 // convention, with the stack pointer checked around each call on 32-bit x86.
 #include "colvane.h"
+#include "misaligned.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -259,6 +263,56 @@ TEST_F(Dll, EveryExportByNumberAsAStdcallCallerCallsIt) {
 }
 
 #if defined(__i386__)
+// The exports that read a record, by number, entered with the stack pointer at
+// every 4-byte step below a 64-byte boundary, as a legacy 32-bit caller may
+// leave it: the kit that the DLL chose gives what it gives on an aligned stack
+// and removes its arguments.
+TEST_F(Dll, EveryReadingExportOnAStackAlignedToFourOnly) {
+    const std::string quoted = "1,\"" + std::string(300, 'q') + "\"\"x, y\",\"2,500\",3.5\r\n";
+    for (const std::string &rec : {std::string("7,\"Tokyo, Station\",\"1,000\",22.75\n"), quoted}) {
+        std::vector<char> out(rec.size() + 1), aligned(rec.size() + 1);
+        for (int number : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21}) {
+            FARPROC p = GetProcAddress(dll, MAKEINTRESOURCEA(number));
+            ASSERT_NE(p, nullptr);
+            const Export &e = exports[number - 1];
+            const auto fn = reinterpret_cast<const void *>(p);
+            for (unsigned offset = 0; offset < 64; offset += 4) {
+                SCOPED_TRACE(std::string(e.name) + " offset " + std::to_string(offset));
+                double v = 0, w = 0;
+                std::fill(out.begin(), out.end() - 1, 'Z');
+                std::fill(aligned.begin(), aligned.end() - 1, 'Z');
+                out.back() = aligned.back() = '\0';
+                // Text outputs take out, numbers v; the rest are 3, the field
+                // number, or the position and length, then decimals.
+                const bool text = number <= 2 || number == 17;
+                const std::uint32_t into = text ? word(out.data()) : word(&v);
+                const std::uint32_t into_aligned = text ? word(aligned.data()) : word(&w);
+                std::vector<std::uint32_t> args{word(rec.c_str())};
+                std::vector<std::uint32_t> want{word(rec.c_str())};
+                if (number == 3 || number == 4) {
+                    args.push_back(3);
+                } else if (number >= 17) {
+                    args.insert(args.end(), {into, 3, 5});
+                    want.insert(want.end(), {into_aligned, 3, 5});
+                    if (number >= 20) args.push_back(1), want.push_back(1);
+                } else if (number <= 12) {
+                    args.insert(args.end(), {into, 3});
+                    want.insert(want.end(), {into_aligned, 3});
+                }
+                if (want.size() == 1 && args.size() > 1) want = args;
+                const std::uint32_t got =
+                    call_on_stack(fn, args.data(), unsigned(args.size()), offset);
+                const std::uint32_t expected =
+                    call_on_stack(fn, want.data(), unsigned(want.size()), 0);
+                EXPECT_EQ(got, expected);
+                EXPECT_EQ(std::memcmp(&v, &w, sizeof v), 0);
+                EXPECT_STREQ(out.data(), aligned.data());
+                EXPECT_EQ(int(args.size()) * 4, e.bytes);
+            }
+        }
+    }
+}
+
 int __cdecl cdecl_three(const char *, char *, int n) { return n; }
 
 // The probe sees a convention mismatch: a cdecl function called as stdcall

@@ -1,0 +1,48 @@
+// The internal routines on one kit at a time, for kit_timing (kit_shim.h). The
+// kit in use is the program's state, not the library's.
+#include "kit_shim.h"
+
+#include "internal.h"
+
+#include <climits>
+
+namespace {
+
+const colvane::Kit *in_use = nullptr;
+
+const colvane::Kit &kit() { return in_use ? *in_use : colvane::kit_best(); }
+
+} // namespace
+
+extern "C" {
+
+int timing_kits(void) { return static_cast<int>(colvane::kits_built().size()); }
+
+const char *timing_kit_name(int kit) {
+    return colvane::kits_built()[static_cast<std::size_t>(kit)]->name;
+}
+
+int timing_kit_runs(int kit) {
+    return colvane::kit_runs(*colvane::kits_built()[static_cast<std::size_t>(kit)]);
+}
+
+void timing_kit_use(int kit) { in_use = colvane::kits_built()[static_cast<std::size_t>(kit)]; }
+
+int COLVANE_CALL timing_count(const char *rec) {
+    const std::ptrdiff_t n = colvane::DLM_count(rec, colvane::tab, kit());
+    return n > INT_MAX ? ST_TOOLONG : static_cast<int>(n);
+}
+
+int COLVANE_CALL timing_sget(const char *rec, char *out, int n) {
+    return colvane::DLM_sget(rec, out, n, colvane::tab, kit());
+}
+
+int COLVANE_CALL timing_iget(const char *rec, int *out, int n) {
+    return colvane::DLM_iget(rec, out, n, colvane::tab, kit());
+}
+
+int COLVANE_CALL timing_dget(const char *rec, double *out, int n) {
+    return colvane::DLM_dget(rec, out, n, colvane::tab, kit());
+}
+
+} // extern "C"
