@@ -124,18 +124,25 @@ inline constexpr std::ptrdiff_t short_text = 64;
 // NUL, none of which can continue a number, and where the bytes are all blanks
 // the conversion is not run (it would skip the tab). A short text with commas
 // is read from a copy without them. Returns false for a longer one.
+// The short text p..end - 1 with thousands commas (`seen` as plain_real has
+// it), read from a copy without them.
+[[gnu::noinline]] int comma_real(const char *p, const char *end, unsigned seen, double *out) {
+    char text[short_text + 1];
+    char *w = text;
+    for (; p < end; ++p)
+        if (*p != ',') *w++ = *p;
+    *w = '\0';
+    const int st = w == text ? ST_NODATA : seen & 1u << bad ? ST_NOTNUM : ST_OK;
+    if (st == ST_OK) *out = num_real(text);
+    return st;
+}
+
 bool plain_real(const char *p, const char *end, double *out, int *st) {
     unsigned seen = 0; // bit c set: a byte of class c was seen
     for (const char *q = p; q < end; ++q) seen |= 1u << byte_class(*q);
     if (seen & 1u << thousands) {
         if (end - p > short_text) return false;
-        char text[short_text + 1];
-        char *w = text;
-        for (; p < end; ++p)
-            if (*p != ',') *w++ = *p;
-        *w = '\0';
-        *st = w == text ? ST_NODATA : seen & 1u << bad ? ST_NOTNUM : ST_OK;
-        if (*st == ST_OK) *out = num_real(text);
+        *st = comma_real(p, end, seen, out);
         return true;
     }
     *st = p == end ? ST_NODATA : seen & 1u << bad ? ST_NOTNUM : ST_OK;
@@ -187,18 +194,24 @@ COLVANE_INLINE Span plain_inside(const char *src, const Span &s) {
 
 } // namespace
 
-int span_int(const char *src, const Span &field, std::int32_t *out, const Kit &k) {
-    const Span s = plain_inside(src, field);
-    const char *p = src + s.first, *end = src + s.last + 1;
-    if (s.plain) return usual_int(p, end, out) ? ST_OK : int_of(p, end, out);
+int span_int(const char *src, const Span &s, std::int32_t *out, const Kit &k) {
+    if (s.plain) {
+        const char *p = src + s.first, *end = src + s.last + 1;
+        return usual_int(p, end, out) ? ST_OK : int_of(p, end, out);
+    }
+    if (const Span in = plain_inside(src, s); in.plain) return span_int(src, in, out, k);
     return copied_number(
         src, s, k, [&](char *text, std::size_t len) { return int_of(text, text + len, out); });
 }
 
-int span_real(const char *src, const Span &field, double *out, const Kit &k) {
-    const Span s = plain_inside(src, field);
+int span_real(const char *src, const Span &s, double *out, const Kit &k) {
     int st;
-    if (s.plain && plain_real(src + s.first, src + s.last + 1, out, &st)) return st;
+    if (s.plain) {
+        if (plain_real(src + s.first, src + s.last + 1, out, &st)) return st;
+    } else if (const Span in = plain_inside(src, s);
+               in.plain && plain_real(src + in.first, src + in.last + 1, out, &st)) {
+        return st;
+    }
     // Thousands commas or quotes: the text is copied, vetted and converted.
     return copied_number(src, s, k, [&](char *text, std::size_t) {
         const int vetted = num_check(text);
