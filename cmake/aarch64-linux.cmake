@@ -1,7 +1,7 @@
 # Cross build for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu; the
 # programs run under qemu-user, which finds the target's loader and C runtime
-# under /usr/aarch64-linux-gnu. There is no SSE2 on ARM, so this build runs the
-# tests over the portable byte loop of the scanner.
+# under /usr/aarch64-linux-gnu, on the processor model that QEMU_CPU names (the
+# test presets set it). The tests run the portable byte loop and the NEON kits.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(colvane_triple aarch64-linux-gnu)

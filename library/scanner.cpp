@@ -19,6 +19,13 @@
 #define COLVANE_HAS_AVX_KITS 1
 #include "kit_avx512.h"
 #endif
+#if !defined(COLVANE_PORTABLE) && defined(__aarch64__) && defined(__GNUC__)
+#define COLVANE_HAS_NEON_KITS 1
+#include "kit_neon.h"
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+#endif
 
 #include <bit>
 
@@ -242,6 +249,10 @@ COLVANE_KIT(Avx2, "AVX2", COLVANE_AVX2)
 COLVANE_KIT(Avx512, COLVANE_AVX512_NAME, COLVANE_AVX512)
 COLVANE_KIT(Avx512Vbmi2, COLVANE_AVX512_VBMI2_NAME, COLVANE_AVX512_VBMI2)
 #endif
+#ifdef COLVANE_HAS_NEON_KITS
+COLVANE_KIT(Neon, "NEON", )
+COLVANE_KIT(NeonPmull, "NEON PMULL", COLVANE_NEON_PMULL)
+#endif
 
 // Slowest first; the kit chosen is the last that runs here. 32-bit code has no
 // 64-bit move between a mask register and the general ones, so there the
@@ -253,11 +264,14 @@ constexpr const Kit *built[] = {
     &kit_Sse2,
 #endif
 #if defined(COLVANE_HAS_AVX_KITS) && defined(__x86_64__)
-    &kit_Avx2,     &kit_Avx512, &kit_Avx512Vbmi2,
+    &kit_Avx2,     &kit_Avx512,    &kit_Avx512Vbmi2,
 #elif defined(COLVANE_HAS_AVX_KITS)
     &kit_Avx512,
     &kit_Avx512Vbmi2,
     &kit_Avx2,
+#endif
+#ifdef COLVANE_HAS_NEON_KITS
+    &kit_Neon,     &kit_NeonPmull,
 #endif
 };
 
@@ -273,6 +287,19 @@ bool runs(const Kit &k) {
     const bool avx512 = avx2 && COLVANE_AVX512_CPU;
     if (&k == &kit_Avx512) return avx512;
     if (&k == &kit_Avx512Vbmi2) return avx512 && COLVANE_AVX512_VBMI2_CPU;
+#endif
+#ifdef COLVANE_HAS_NEON_KITS
+    // The carry-less product of 64-bit polynomials, as Linux reports it;
+    // every 64-bit ARM Mac has it.
+    if (&k == &kit_NeonPmull) {
+#if defined(__linux__)
+        return (getauxval(AT_HWCAP) & HWCAP_PMULL) != 0;
+#elif defined(__APPLE__)
+        return true;
+#else
+        return false;
+#endif
+    }
 #endif
     (void)k;
     return true;
