@@ -1,6 +1,6 @@
 // Fields as text: the copy rules, written once over a kit. Each kit's copier
-// is compiled in scanner.cpp beside its walks; extract.cpp reaches it through
-// the kit.
+// is compiled in scanner.cpp beside its walks, and unquote (internal.h)
+// reaches it through the kit.
 //
 // The rules for the bytes src[first..last] of a span: a quote at either end and
 // every LF are dropped; an interior quote is dropped and makes the next
