@@ -59,11 +59,10 @@ COLVANE_INLINE void next_block(Cursor &c) {
 }
 
 // The block at the cursor, its bits limited to the record's bytes: none before the
-// record's start, none from the NUL on. The NUL keeps its bit in nul and, as
-// the end of the last line, in eol.
-template <class K, bool Lines>
+// record's start, none from the NUL on. The NUL keeps its bit in nul.
+template <class K>
 COLVANE_INLINE Block block(const Cursor &c, char sep) {
-    Block b = K::template load<Lines>(c.address, sep);
+    Block b = K::template load<false>(c.address, sep);
     // The count of trailing zeros is defined even where the bits above the NUL
     // are not (they may stand for bytes outside the record), and so is every
     // mask made from it below.
@@ -77,7 +76,6 @@ COLVANE_INLINE Block block(const Cursor &c, char sep) {
     }
     b.sep &= keep;
     b.quote &= keep;
-    if (Lines) b.eol = (b.eol & keep) | b.nul;
     return b;
 }
 
@@ -104,7 +102,7 @@ COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
     std::uint64_t inside = 0;
     std::ptrdiff_t seps = 0;
     for (Cursor c = first_block<K>(rec);; next_block(c)) {
-        const Block b = block<K, false>(c, sep);
+        const Block b = block<K>(c, sep);
         if (b.sep)
             seps += K::popcount(unquoted<K>(b, inside));
         else
@@ -118,7 +116,7 @@ template <class K>
 COLVANE_INLINE std::size_t length_within(const char *rec, std::size_t limit) {
     for (Cursor c = first_block<K>(rec);; next_block(c)) {
         if (c.index >= 0 && static_cast<std::size_t>(c.index) >= limit) return limit;
-        const Block b = block<K, false>(c, '\0');
+        const Block b = block<K>(c, '\0');
         if (b.nul) {
             const auto len = static_cast<std::size_t>(c.index + std::countr_zero(b.nul));
             return len < limit ? len : limit;
@@ -139,6 +137,18 @@ COLVANE_INLINE Block line_block(const Cursor &c, char sep) {
     b.quote &= line;
     b.eol = e < block_size ? std::uint64_t{1} << e : 0;
     return b;
+}
+
+// Moves to the next block of the first line and gives its unquoted separators.
+// A block with no separator and no end (often the inside of a quoted field)
+// only updates the quote parity.
+template <class K>
+COLVANE_INLINE std::uint64_t next_line_block(Cursor &c, Block &b, char sep, std::uint64_t &inside) {
+    next_block(c);
+    b = line_block<K>(c, sep);
+    if (b.sep | b.eol) return unquoted<K>(b, inside);
+    inside ^= quote_parity<K>(b.quote);
+    return 0;
 }
 
 // Field n when the first line, which ends at index end, has fewer than n - 1
@@ -178,15 +188,7 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
         }
         if (b.eol) return later_line_field<K>(rec, n, c.index + std::countr_zero(b.eol), sep, f);
         need -= k;
-        next_block(c);
-        b = line_block<K>(c, sep);
-        // Blocks with no separator and no end: often the inside of a quoted field.
-        while (!(b.sep | b.eol)) {
-            inside ^= quote_parity<K>(b.quote);
-            next_block(c);
-            b = line_block<K>(c, sep);
-        }
-        seps = unquoted<K>(b, inside);
+        seps = next_line_block<K>(c, b, sep, inside);
     }
     std::uint64_t quotes = 0;
     for (;;) {
@@ -198,15 +200,8 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
             return ST_OK;
         }
         quotes |= b.quote & from;
-        next_block(c);
         from = ~std::uint64_t{0};
-        b = line_block<K>(c, sep);
-        if (b.sep | b.eol) {
-            seps = unquoted<K>(b, inside);
-        } else {
-            inside ^= quote_parity<K>(b.quote);
-            seps = 0;
-        }
+        seps = next_line_block<K>(c, b, sep, inside);
     }
 }
 
@@ -275,10 +270,12 @@ constexpr const Kit *built[] = {
 #endif
 };
 
+} // namespace
+
 // Whether the processor (and, through XGETBV, the operating system) runs the
 // kit's instructions, as libgcc reads them. The AVX2 kit's bit operations
 // need BMI1 (BLSR, TZCNT), POPCNT and PCLMUL besides AVX2.
-bool runs(const Kit &k) {
+bool kit_runs(const Kit &k) {
 #ifdef COLVANE_HAS_AVX_KITS
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
@@ -305,10 +302,12 @@ bool runs(const Kit &k) {
     return true;
 }
 
+namespace {
+
 const Kit &choose() {
     const Kit *best = built[0];
     for (const Kit *k : built)
-        if (runs(*k)) best = k;
+        if (kit_runs(*k)) best = k;
     return *best;
 }
 
@@ -322,8 +321,6 @@ const Kit *const chosen = &choose();
 const Kit &kit_best() { return chosen ? *chosen : choose(); }
 
 std::span<const Kit *const> kits_built() { return built; }
-
-bool kit_runs(const Kit &k) { return runs(k); }
 
 std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
     if (!rec) return ST_BADARG;
