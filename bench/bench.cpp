@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speed of each block kit as ratios to glibc's strlen over the same record
 // (one pass over its bytes), to libcsv parsing it, and to the straightforward
 // reference. Every kit the processor runs is timed on the same records through

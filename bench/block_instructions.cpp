@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work of one 64-byte block in a kit's walks, for counting instructions
 // from outside (bench/block_instructions.sh runs it under an instruction
 // counter: callgrind on x86, qemu-user's one-instruction trace on ARM).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instructions a 64-byte block in each kit's walks: block_instructions run
 # under an instruction counter at two record sizes, the difference divided by
 # the blocks between them (100 runs each). x86 kits are counted by callgrind

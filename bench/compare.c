@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* compare: two builds of the library side by side in one process, on the
    records of records.c, so that a change is timed against what it changed with
    the machine in the same state. Each build is loaded with dlopen; the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* e2e_sum: what a user of the library sees. It writes a CSV file of about
    400,000 rows (28 MB) with a generator of our own and a fixed seed, then sums
    one of its numeric columns four ways, each reading the whole file:

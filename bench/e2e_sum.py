@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Python side of e2e_sum: sums one column of the file with the csv module.
 
 usage: e2e_sum.py FILE COLUMN RUNS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The internal routines on one kit at a time, for kit_timing (kit_shim.h). The
 // kit in use is the program's state, not the library's.
 #include "kit_shim.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* kit_timing: the timing program on every kit in turn. The library's internal
    routines, with the kit that timing_kit_use chose, behind the exports' types
    (kit_shim.cpp). */

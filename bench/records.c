@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The benchmark records (see records.h). */
 #include "records.h"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The records that colvane_bench (bench.cpp) and the timing program (timing.c)
    time: five shapes of tab-separated records, made from a fixed seed by this
    one generator in plain C (records.c), so that both programs, and every

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* timing: the speed of the exports in nanoseconds per call, through the public
    header and the shared library alone, in plain C, so that it builds and runs
    wherever the library does: natively on Linux, and as timing.exe beside

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows DLLs beside the Linux library: runs the timing program of each build
 # on the same records, the Linux one natively and timing.exe under Wine with the
 # Colvane.dll it was built with beside it, then prints each measure's time on

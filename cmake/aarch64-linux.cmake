@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu; the
 # programs run under qemu-user, which finds the target's loader and C runtime
 # under /usr/aarch64-linux-gnu, on the processor model that QEMU_CPU names (the

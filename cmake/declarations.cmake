@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the declarations of the DLL's exports for callers in other languages:
 #   Colvane.bas  VBA (Office 2010 and later, 32- and 64-bit) and VB6
 #   Colvane.cs   C# (.NET Framework, .NET, Mono)

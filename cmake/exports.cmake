@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The one reader of library/exports.txt, the list of exports, for the build and
 # for the check scripts run with `cmake -P`:
 #

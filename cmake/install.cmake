@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules, in three components:
 #   Runtime      the shared library (on Windows the DLL)
 #   Development  the headers, the SONAME-less link (on Windows the import

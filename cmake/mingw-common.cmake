@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The part of the MinGW-w64 toolchain files shared by both widths; the caller
 # sets CMAKE_SYSTEM_PROCESSOR and COLVANE_MINGW_TRIPLE first.
 # The POSIX thread model, so that the C++ runtime has std::thread and std::mutex.

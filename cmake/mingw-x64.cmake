@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (x86_64-w64-mingw32); the
 # programs run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)

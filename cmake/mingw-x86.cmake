@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 32-bit Windows with Debian's MinGW-w64 (i686-w64-mingw32); the
 # programs run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # CPack: Debian packages on Linux (libcolvane1 with the shared library,
 # libcolvane-dev with headers, CMake package, colvane.pc and manual pages); on Windows a zip
 # of everything installed, Pemrick and README-windows.txt included.

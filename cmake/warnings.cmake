@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # colvane_warnings: the warning set every target of the project compiles with.
 add_library(colvane_warnings INTERFACE)
 if(MSVC)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library against the straightforward reference on arbitrary records.
 // Input: 16 bytes of field number, position, length and decimals (32-bit, the
 // machine's byte order), then the record; a NUL in it ends the record there.

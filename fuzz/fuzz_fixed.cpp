@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-position fields as text and as numbers. Input: 32-bit position,
 // length and decimals, then the record.
 #include "fuzz_input.h"

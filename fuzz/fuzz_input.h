@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: splitting the input into 32-bit arguments and a
 // record, buffers sized exactly so that the sanitizers see any access past
 // them, and the invariants every export promises.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Delimited fields as text, their lengths and the field count, for both
 // separators. Input: a 32-bit field number, then the record.
 #include "fuzz_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fuzz target as a plain program: feeds each file of the folders or files
 // it is given to LLVMFuzzerTestOneInput once, in name order, in a buffer of
 // exactly the file's size, as libFuzzer does. A failed check aborts; an empty

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target of a build for a bounded time on a copy of its seed
 # corpus, and reports the executions of each.
 #   fuzz/run.sh <build dir> [seconds per target]

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* colvane.h -- read single fields out of one line of delimited or fixed-position text
 
   Colvane takes one record (a NUL-terminated line of 8-bit text, usually with its

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* colvane.hpp -- a thin C++17 layer over colvane.h
 
   Each function calls one export and gives its result as a std::optional, empty

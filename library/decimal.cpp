@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact decimal algorithm: text to double by decimal arithmetic on up to
 // 800 digits, for the numbers that the fast road leaves.
 #include "real.h"

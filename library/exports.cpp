@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported surface: each delimited export binds its separator to its
 // request (requests.cpp); each fixed-position export calls its request. The
 // lget exports are the iget requests: a long is 32 bits here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fields as text: the copy rules, written once over a kit. Each kit's copier
 // is compiled in scanner.cpp beside its walks, and unquote (internal.h)
 // reaches it through the kit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast road for the usual numbers: at most 19 significant digits w and a
 // decimal exponent q, so that the value is w * 10^q = w * 5^q * 2^q. The
 // product of w with the 128-bit 5^q of the table is exact for q in [0, 55] and

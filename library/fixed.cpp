@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-position fields: the span of a field given by its 1-based position and
 // length.
 #include "internal.h"

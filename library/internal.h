@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal routines of Colvane, shared by the exports and the tests.
 //
 // The road of a request, one file a stage:

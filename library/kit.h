@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every block kit provides, and the one exception to reading only the
 // record's bytes.
 //

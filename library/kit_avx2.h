@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AVX2 kit: two 32-byte compares a block; the prefix XOR is a carry-less
 // product with all ones. Chosen at run time where the processor has AVX2,
 // BMI1, POPCNT and PCLMUL.

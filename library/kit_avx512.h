@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AVX-512 kits: one 64-byte compare a block straight into a mask register,
 // and plain fields copied by masked moves. Chosen at run time where the
 // processor has AVX-512BW besides what the AVX2 kit needs; the second kit,

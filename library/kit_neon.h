@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The NEON kits of 64-bit ARM: four 16-byte compares a block, narrowed to a
 // 64-bit mask by pairwise additions of the compare results' bits. NEON
 // (Advanced SIMD) is part of every 64-bit ARM processor, so the first kit needs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The portable kit: a byte loop. It runs on every processor and never reads a
 // byte past the record's NUL; the SIMD kits are held to its results.
 #pragma once

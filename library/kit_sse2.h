@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SSE2 kit: four 16-byte compares a block. SSE2 is part of every x86-64
 // processor and of the 32-bit builds, so this kit needs no check at run time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numeric fields: vetting the text of a field, then converting it without the C
 // locale. Integers are read here; reals by the roads of real.h.
 #include "internal.h"

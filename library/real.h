@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two roads from decimal text to a double, one file each: the fast road
 // of the usual numbers (fast_real.cpp, with its table pow5.h) and the exact
 // decimal algorithm that decides every other case (decimal.cpp). Both read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Requests: what each export asks for, from the record to the answer. A request
 // finds its field's span (DLM_field for a delimited record, fixed_span for a
 // fixed position), then copies it unquoted (extract.cpp) or converts it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field boundaries of delimited records. Quoting is decided by parity alone: a
 // separator counts only while an even number of quotes has been seen.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Windows: Colvane.dll exports the functions of exports.txt under their plain
 # names and their export numbers, carries a version resource and needs nothing
 # but KERNEL32.dll and the C runtime DLL.

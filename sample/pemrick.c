@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* pemrick.c -- print the tab-separated file sample_t.txt as a table
 
   The first line of the file holds nine column titles; every further line is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library against the straightforward reference, on many generated records.
 #include "kits.h"
 #include "oracle/differ.h"

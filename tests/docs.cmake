@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The documents against the header and the export list.
 #   MODE=reference: each export and each status of include/colvane.h appears in
 #     docs/reference.md and in the manual pages, each export with the statuses
@@ -158,6 +159,8 @@ elseif(MODE STREQUAL "pages")
     if(text MATCHES "^\\.so ")
       continue()
     endif()
+    # The licence line may stand above the .TH line.
+    string(REGEX REPLACE "^\\.\\\\\"[^\n]*\n" "" text "${text}")
     if(NOT text MATCHES "^\\.TH [A-Za-z_]+ 3 [0-9-]+ \"Colvane ${version}\"")
       fail("${page}: its .TH line does not name Colvane ${version}")
     endif()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the README and docs/reference.md promise a new user, row by row: how a
 // field reads as a number, the empty and the one-past-the-end field, a byte
 // order mark, CR LF line ends, and the statuses as text (colvane.h's inline

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "colvane.h"
 #include "rows.h"
 

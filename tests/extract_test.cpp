@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "internal.h"
 #include "kits.h"
 #include "oracle/oracle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scratch allocator that always fails, linked in place of the real one.
 #include "internal.h"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* colvane.h as a C90 program sees it: the inline helpers fall back to
    __inline or plain static functions. */
 #include <colvane.h>

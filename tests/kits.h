@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block kits that this processor runs, for tests that hold each of them to
 // the same results.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records and arguments at the edges: a 64 MiB record of a million fields,
 // field numbers, positions, lengths and decimals at the 32-bit limits, and
 // (label "huge") records longer than the largest 32-bit length or count.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the README's snippets in reading order, as a new user would.
 
     python3 tests/readme.py [--with-test] [--keep]

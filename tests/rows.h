@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the table-driven tests: each row is named by its record, shown
 // with its control bytes escaped, and real results are compared bit for bit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Built against an allocator that has no memory to give.
 #include "colvane.h"
 #include "rows.h"

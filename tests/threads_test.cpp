@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many threads calling every export at once on shared records, each with its
 // own outputs, must get exactly what one thread gets.
 #include "colvane.h"

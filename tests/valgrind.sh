@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every unit-test program of a (non-sanitized) build under valgrind
 # memcheck: any invalid access, use of uninitialised memory or leak fails it.
 # valgrind.supp covers the block loads that may pass a record's NUL (see there).

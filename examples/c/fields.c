@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Reads the fields of a few records: comma-separated, tab-separated and
    fixed-position. */
 #include <colvane.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads fields through colvane.hpp, the thin C++ layer over the C API.
 #include <colvane.hpp>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reads fields of a CSV line through Colvane's C API with ctypes.
 
     python3 fields.py [path/to/libcolvane.so.1 | Colvane.dll]

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A user of the installed library: reads two fields and checks them. */
 #include <colvane.h>
 #include <stdio.h>

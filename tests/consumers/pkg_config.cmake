@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds consumer.c with the flags of `pkg-config --cflags --libs colvane`
 # against an install under PREFIX, then runs it.
 #   cmake -DPREFIX=<install prefix> -DCC=<C compiler> -DWORK=<scratch dir>

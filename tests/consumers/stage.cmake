@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build tree BUILD afresh under PREFIX.
 #   cmake -DBUILD=<build dir> -DPREFIX=<dir> [-DCONFIG=<config>] -P stage.cmake
 file(REMOVE_RECURSE "${PREFIX}")

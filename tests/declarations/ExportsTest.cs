@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls every export declared in Colvane.cs on the built library, on a table of
 // records (quoted fields, numbers, failures), and checks the statuses and the
 // outputs colvane.h gives, the text and numeric outputs after a failure

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Holds the VBA/VB6 and C# declarations of the exports to colvane.h and the
 # export list, as the files are built or shipped. For every export but DllMain
 # (the loader's entry, left out on purpose): its name, in export-number order;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiles Colvane.cs with the test program by mcs and runs it by mono on the
 # built library, which a <dllmap> in the program's .config names by its file,
 # whatever the library's file name.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # After the tests of a build have run: checks, in CTest's log of that run, that
 # each test that holds kits to the same results names the AVX-512 kit among the
 # kits it ran (its "kits run:" line), and prints those lines.

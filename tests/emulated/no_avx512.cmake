@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when any of FILES (object files, "|"-separated) holds an AVX-512
 # instruction: an EVEX-encoded one (its first byte, after any address-size or
 # segment prefix, is 62h in 64-bit code), or one that names a zmm register, a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The test of the emulated build's tests. Applies planted_fault.patch (the
 # AVX-512 kit keeps one quote bit too many) to a scratch copy of the work
 # tree's tracked files in build/planted-fault/, builds the emulated-avx512

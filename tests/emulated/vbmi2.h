@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated build only: byte-by-byte stand-ins for the AVX-512 byte
 // operations that SIMDe does not implement: the VBMI2 byte compressions (the
 // bytes of a whose bits are set in k, in order, packed at the low end) and the

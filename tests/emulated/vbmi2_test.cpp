@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated build's stand-ins for the VBMI2 byte compressions and the
 // byte-masked load and store, called by the names the kit uses, against a straightforward reference
 // and, where the processor has VBMI2, against the instructions themselves.

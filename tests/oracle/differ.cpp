@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "differ.h"
 
 #include "kits.h"

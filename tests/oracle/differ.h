@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs every export and internal routine of the library and of the reference
 // on the same arguments and describes the first result that differs.
 #pragma once

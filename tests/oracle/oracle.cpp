@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The straightforward routines the library started from, kept as the reference
 // that the fast routines are compared with. Every query rescans the record: a
 // full count, and each separator search counts again before it searches. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference implementation: the straightforward routines, each query a
 // fresh scan of the whole record. The library's fast routines must give the
 // same results, byte for byte and bit for bit, for every input.

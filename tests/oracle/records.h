@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random records of the shapes that real files and their faults have: numbers
 // of every form, quoted text, doubled and unbalanced quotes, both separators,
 // CR and LF, two-line buffers, empty fields, bytes of 128 and above, from 0

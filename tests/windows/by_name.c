@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C caller bound to Colvane.dll by name at load time: it declares the
    functions through the header and links the DLL's import library, Colvane.lib.
    Exits with the number of calls that did not give what they should. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colvane.dll as a program that loads it at run time sees it: every export
 // found by its number, called through pointers declared with the Windows API
 // convention, with the stack pointer checked around each call on 32-bit x86.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A call made with the stack pointer wherever a legacy 32-bit caller may leave
 // it: the Windows 32-bit convention promises 4-byte alignment only, while the
 // AVX kits work with 32- and 64-byte vectors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every kit that this processor runs, entered with the stack pointer at each
 // 4-byte step below a 64-byte boundary, as a 32-bit caller may leave it: the
 // routines give what they give when called as usual. A vector spilled to the

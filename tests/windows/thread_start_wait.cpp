@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into every GoogleTest program of the Windows builds. GoogleTest's
 // Windows thread-local registry starts a watcher thread for the main thread as
 // the first test begins, and a test of a millisecond ends while that thread is
