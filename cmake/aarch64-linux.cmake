@@ -1,19 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Cross build for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu; the
-# programs run under qemu-user, which finds the target's loader and C runtime
-# under /usr/aarch64-linux-gnu, on the processor model that QEMU_CPU names (the
-# test presets set it). The tests run the portable byte loop and the NEON kits.
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross build for 64-bit ARM Linux (Debian arm64) with g++-aarch64-linux-gnu;
+# the programs run under qemu-aarch64, on the processor model that QEMU_CPU
+# names (the test presets set it). The tests run the portable byte loop and
+# the NEON kits.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(colvane_triple aarch64-linux-gnu)
-set(CMAKE_C_COMPILER ${colvane_triple}-gcc)
-set(CMAKE_CXX_COMPILER ${colvane_triple}-g++)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${colvane_triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-find_program(COLVANE_QEMU NAMES qemu-aarch64 qemu-aarch64-static REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${COLVANE_QEMU} -L /usr/${colvane_triple})
+set(COLVANE_LINUX_TRIPLE aarch64-linux-gnu)
+set(COLVANE_QEMU_ARCH aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-common.cmake)

@@ -8,7 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
+
+// The number of records. Under an emulator (qemu-user), where a record takes
+// tens of times as long as on the processor itself, the test presets set
+// COLVANE_UNDER_EMULATOR=1 and the first fifth of the same records is taken.
+int records_to_run() {
+    constexpr int all = 20000;
+    const char *env = std::getenv("COLVANE_UNDER_EMULATOR");
+    const int n = env && *env && std::strcmp(env, "0") != 0 ? all / 5 : all;
+    std::printf("records: %d of %d\n", n, all);
+    return n;
+}
 
 // The records take turns on the block kits that this processor runs, so that
 // each kit meets every shape of record.
@@ -16,7 +31,8 @@ TEST(Differential, EveryExportAgreesWithTheReference) {
     oracle::RecordMaker make(20240611);
     const std::vector<const colvane::Kit *> kits = kits_here();
     print_kits_run(kits);
-    for (int i = 0; i < 20000; ++i) {
+    const int records = records_to_run();
+    for (int i = 0; i < records; ++i) {
         const colvane::Kit &k = *kits[std::size_t(i) % kits.size()];
         std::string rec = make.record();
         int count = int(oracle::DLM_count(rec.c_str(), i % 2 ? ',' : '\t'));

@@ -14,6 +14,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace colvane;
 
@@ -290,6 +291,67 @@ void expect_as_strtod(const std::string &text) {
     ASSERT_TRUE(same_bits(want, num_real(text.c_str()))) << shown(text);
 }
 
+// The exact decimal text of the midpoint between a finite double a >= 0 and the
+// next double up (2^1024 above the largest), as d.ddd...e<exponent> with no
+// trailing zero, worked out in integers so that it is the same on every target
+// whatever its long double: a is m * 2^q, so the midpoint is (2m + 1) * 2^(q - 1),
+// an integer when q >= 1 and otherwise (2m + 1) * 5^(1 - q) / 10^(1 - q).
+std::string midpoint_text(double a) {
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const int field = static_cast<int>(bits >> 52);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int q = -1074;
+    if (field > 0) {
+        m |= std::uint64_t{1} << 52;
+        q = field - 1075;
+    }
+    constexpr std::uint32_t limb = 1000000000;
+    const std::uint64_t odd = 2 * m + 1; // below 2^54: two limbs of 10^9 or less
+    std::vector<std::uint32_t> n = {static_cast<std::uint32_t>(odd % limb),
+                                    static_cast<std::uint32_t>(odd / limb % limb),
+                                    static_cast<std::uint32_t>(odd / limb / limb)};
+    auto times = [&](std::uint64_t f) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t &d : n) {
+            const std::uint64_t v = d * f + carry;
+            d = static_cast<std::uint32_t>(v % limb);
+            carry = v / limb;
+        }
+        for (; carry; carry /= limb) n.push_back(static_cast<std::uint32_t>(carry % limb));
+    };
+    int k = q - 1, point = 0; // point: the digits after the decimal point
+    if (k >= 0) {
+        for (; k >= 30; k -= 30) times(std::uint64_t{1} << 30);
+        times(std::uint64_t{1} << k);
+    } else {
+        point = -k;
+        for (k = -k; k >= 13; k -= 13) times(1220703125); // 5^13
+        std::uint64_t f = 1;
+        for (; k > 0; --k) f *= 5;
+        times(f);
+    }
+    while (n.size() > 1 && n.back() == 0) n.pop_back();
+    std::string digits = std::to_string(n.back());
+    for (std::size_t i = n.size() - 1; i-- > 0;) {
+        const std::string d = std::to_string(n[i]);
+        digits += std::string(9 - d.size(), '0') + d;
+    }
+    const int exponent = static_cast<int>(digits.size()) - 1 - point;
+    while (digits.back() == '0') digits.pop_back();
+    return digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent);
+}
+
+TEST(Numbers, MidpointTextIsExact) {
+    EXPECT_EQ(midpoint_text(1.0), "1.00000000000000011102230246251565404236316680908203125e0");
+    EXPECT_EQ(midpoint_text(0.1), "1.00000000000000012490009027033011079765856266021728515625e-1");
+    EXPECT_EQ(midpoint_text(3.0), "3.0000000000000002220446049250313080847263336181640625e0");
+    // 2^-1075, 752 significant digits.
+    const std::string tiny = midpoint_text(0.0);
+    EXPECT_EQ(tiny.substr(0, 24), "2.4703282292062327208828");
+    EXPECT_EQ(tiny.size(), std::string("2.").size() + 751 + std::string("e-324").size());
+    EXPECT_EQ(tiny.substr(tiny.size() - 10), "28125e-324");
+}
+
 TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
     std::mt19937_64 rng(20261220);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -306,22 +368,36 @@ TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
         if (pick(0, 1)) t += "e" + std::to_string(pick(-360, 340));
         expect_as_strtod(t);
     }
-    // Exact midpoints between neighbouring doubles, and the texts just beside them.
-    char buf[1200];
+    // Exact midpoints between neighbouring doubles, the same padded with zeros,
+    // and the texts just beside them, which the reference must round to the
+    // neighbours: a midpoint to the one with an even last bit (past the largest
+    // double, infinity), the text above it up and the text below it down.
+    const double edges[] = {0.0,
+                            std::numeric_limits<double>::denorm_min(),
+                            std::nextafter(std::numeric_limits<double>::min(), 0.0),
+                            std::numeric_limits<double>::min(),
+                            1.0,
+                            std::numeric_limits<double>::max()};
+    char buf[40];
     for (int i = 0; i < 3000; ++i) {
-        double a = std::bit_cast<double>(rng() & 0x7FEFFFFFFFFFFFFFull);
-        double b = std::nextafter(a, std::numeric_limits<double>::infinity());
-        long double mid = (static_cast<long double>(a) + b) / 2;
-        std::snprintf(buf, sizeof buf, "%.800Le", mid);
-        std::string exact = buf;
-        expect_as_strtod(exact);
-        std::string::size_type e = exact.find('e');
+        const double a = i < int(std::size(edges))
+                             ? edges[i]
+                             : std::bit_cast<double>(rng() % 0x7FF0000000000000u);
+        const double b = std::nextafter(a, inf);
+        const double even = std::bit_cast<std::uint64_t>(a) % 2 ? b : a;
+        const std::string exact = midpoint_text(a);
+        const std::string::size_type e = exact.find('e');
         std::string cut = exact.substr(0, e);
-        while (cut.back() == '0') cut.pop_back();
-        std::string exp = exact.substr(e);
+        const std::string exp = exact.substr(e);
+        SCOPED_TRACE(exact);
+        ASSERT_TRUE(same_bits(even, std::strtod(exact.c_str(), nullptr)));
+        expect_as_strtod(exact);
+        expect_as_strtod(cut + std::string(800 - e, '0') + exp);
+        ASSERT_TRUE(same_bits(b, std::strtod((cut + "1" + exp).c_str(), nullptr)));
         expect_as_strtod(cut + "1" + exp);
         if (cut.back() != '.') {
             cut.back() = static_cast<char>(cut.back() - 1);
+            ASSERT_TRUE(same_bits(a, std::strtod((cut + "9999999" + exp).c_str(), nullptr)));
             expect_as_strtod(cut + "9999999" + exp);
         }
         std::snprintf(buf, sizeof buf, "%.17g", a);

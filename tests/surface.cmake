@@ -45,13 +45,15 @@ endif()
 string(REPLACE "\n" ";" symlines "${syms}")
 set(defined "")
 foreach(line IN LISTS symlines)
-  # Num: Value Size Type Bind Vis Ndx Name
-  if(line MATCHES "^ *[0-9]+: +[0-9a-f]+ +[0-9]+ +([A-Z]+) +([A-Z]+) +[A-Z]+ +([A-Z0-9]+) +([^ @]+)(@*[^ ]*)")
-    set(type "${CMAKE_MATCH_1}")
-    set(bind "${CMAKE_MATCH_2}")
-    set(ndx "${CMAKE_MATCH_3}")
-    set(name "${CMAKE_MATCH_4}")
-    set(version "${CMAKE_MATCH_5}")
+  # Num: Value Size Type Bind Vis Ndx Name. On 64-bit POWER (ELFv2) the Vis
+  # column of a function may be followed by its local entry, "[<localentry>: 8]";
+  # readelf writes a size of 100000 or more in hexadecimal.
+  if(line MATCHES "^ *[0-9]+: +[0-9a-f]+ +(0x)?[0-9a-f]+ +([A-Z]+) +([A-Z]+) +[A-Z]+ +(\\[[^]]*\\] +)?([A-Z0-9]+) +([^ @]+)(@*[^ ]*)")
+    set(type "${CMAKE_MATCH_2}")
+    set(bind "${CMAKE_MATCH_3}")
+    set(ndx "${CMAKE_MATCH_5}")
+    set(name "${CMAKE_MATCH_6}")
+    set(version "${CMAKE_MATCH_7}")
     if(NOT ndx STREQUAL "UND" AND NOT bind STREQUAL "LOCAL" AND NOT ndx STREQUAL "ABS")
       list(APPEND defined "${name}")
       # The version script gives every export the default version COLVANE_1.

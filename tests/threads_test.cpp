@@ -152,39 +152,49 @@ TEST(Threads, EveryExportGivesTheSingleThreadedResult) {
     std::vector<char> out(longest + 1);
     for (const Call &c : calls) want.push_back(c(out.data()));
 
-    std::atomic<long long> done{0}, wrong{0};
-    std::atomic<int> first_wrong{-1};
+    // Each thread keeps its own tallies, summed once all have joined: no
+    // 64-bit atomics, which some 32-bit processors (ARMv5) have only through
+    // libatomic. A tally fills a cache line of its own.
+    struct alignas(64) Tally {
+        long long done = 0, wrong = 0;
+        std::size_t first_wrong = SIZE_MAX;
+    };
+    std::vector<Tally> tallies(thread_count);
     std::atomic<bool> go{false};
     std::vector<std::thread> pool;
     for (int t = 0; t < thread_count; ++t) {
         pool.emplace_back([&, t] {
             std::vector<char> own(longest + 1);
+            Tally &mine = tallies[static_cast<std::size_t>(t)];
             while (!go.load()) std::this_thread::yield();
             // Each thread walks the calls from its own starting point, so that
             // different exports overlap on the same record.
             const std::size_t start = calls.size() * static_cast<std::size_t>(t) / thread_count;
-            long long n = 0;
             for (int round = 0; round < rounds; ++round) {
                 for (std::size_t k = 0; k < calls.size(); ++k) {
                     std::size_t i = (start + k) % calls.size();
                     if (!(calls[i](own.data()) == want[i])) {
-                        ++wrong;
-                        int none = -1;
-                        first_wrong.compare_exchange_strong(none, static_cast<int>(i));
+                        ++mine.wrong;
+                        if (i < mine.first_wrong) mine.first_wrong = i;
                     }
-                    ++n;
+                    ++mine.done;
                 }
             }
-            done += n;
         });
     }
     go = true;
     for (std::thread &t : pool) t.join();
+    Tally all;
+    for (const Tally &t : tallies) {
+        all.done += t.done;
+        all.wrong += t.wrong;
+        if (t.first_wrong < all.first_wrong) all.first_wrong = t.first_wrong;
+    }
 
-    EXPECT_EQ(wrong.load(), 0) << "first differing call: " << first_wrong.load();
-    EXPECT_EQ(done.load(), static_cast<long long>(calls.size()) * rounds * thread_count);
+    EXPECT_EQ(all.wrong, 0) << "first differing call: " << all.first_wrong;
+    EXPECT_EQ(all.done, static_cast<long long>(calls.size()) * rounds * thread_count);
     const std::string figures =
-        std::to_string(thread_count) + " threads, " + std::to_string(done.load()) + " calls (" +
+        std::to_string(thread_count) + " threads, " + std::to_string(all.done) + " calls (" +
         std::to_string(calls.size()) + " distinct, " + std::to_string(rounds) + " rounds each)";
     std::printf("threads: %s\n", figures.c_str());
 }
