@@ -12,6 +12,10 @@
 #   - when CPack makes the packages, cpack.cmake: libcolvane1's dependencies,
 #     its symbols file held to the library, its shlibs file and its ldconfig
 #     trigger.
+if(NOT COLVANE_SHARED)
+  message(FATAL_ERROR "COLVANE_DEBIAN: the Debian packages are made of the shared build, "
+                      "whose package build adds the static archive")
+endif()
 set(colvane_debian_source ${CMAKE_CURRENT_LIST_DIR})
 set(colvane_debian_build ${PROJECT_BINARY_DIR}/debian)
 file(MAKE_DIRECTORY ${colvane_debian_build})
