@@ -215,6 +215,51 @@ static void make_loops(Shape *s, const BenchShape *b) {
     }
 }
 
+/* Holds the records to what records.h says of them, by the library's own
+   answers, so that a measure never times other work than its name says: each
+   record has as many fields as kinds; an integer reads as an integer, a real as
+   a double, text as no number, an empty field as empty; a one-block record is
+   one block on a 64-byte boundary. Returns the number of faults, each named. */
+static int field_is(const char *rec, int f, char kind, char *out) {
+    int v;
+    double d;
+    const int len = TAB_sget(rec, out, f) == ST_OK ? (int)strlen(out) : -1;
+    switch (kind) {
+    case BENCH_INTEGER:
+    case BENCH_GROUPED:
+        return TAB_iget(rec, &v, f) == ST_OK && (kind == BENCH_GROUPED) == !!strchr(out, ',');
+    case BENCH_REAL:
+        return TAB_dget(rec, &d, f) == ST_OK;
+    case BENCH_EMPTY:
+        return len == 0;
+    default:
+        return len > 0 && TAB_dget(rec, &d, f) == ST_NOTNUM;
+    }
+}
+
+static int check_records(const BenchShape *b, char *out) {
+    int faults = 0;
+    for (int i = 0; i < b->records; ++i) {
+        const char *rec = b->recs[i], *kinds = b->kinds[i];
+        const int fields = (int)strlen(kinds);
+        const char *fault = NULL;
+        int f = 1;
+        if (TAB_count(rec) != fields || (b->fields && b->fields != fields))
+            fault = "has not the fields it should";
+        else if (b->role == BENCH_ONE_BLOCK && ((uintptr_t)rec % 64 || strlen(rec) >= 64))
+            fault = "is not one block";
+        else
+            for (; f <= fields && !fault; ++f)
+                if (!field_is(rec, f, kinds[f - 1], out)) fault = "has a field of another kind";
+        if (fault) {
+            fprintf(stderr, "timing: %s record %d %s (kinds %s, field %d)\n", b->name, i, fault,
+                    kinds, f - 1);
+            ++faults;
+        }
+    }
+    return faults;
+}
+
 /* ---- The measures: one lap of calls, the results folded into a hash ---- */
 
 enum { M_STRLEN, M_LIBCSV, M_COUNT, M_SGET, M_IGET, M_DGET };
@@ -442,21 +487,24 @@ static int differs(const Job *jobs, int njobs, const Job *j) {
 /* ---- The tables ---- */
 
 /* A row: a measure on the shape of the set that has the role, over a
-   baseline's figure on the same shape (M_STRLEN...), or in ns a call (-1). */
+   baseline's figure on the same shape (M_STRLEN...), or in ns a call (-1);
+   the most that the library's ratio may be, where the row has a target (the
+   speed targets live here, never in the tests). */
 typedef struct {
     const char *what; /* %d: the middle field, or the fields */
     int role, measure, loop, over;
+    double target;
 } Row;
 
 static const Row rows[] = {
-    {"count / strlen", BENCH_LINES, M_COUNT, L_RECORD, M_STRLEN},
-    {"sget %d / strlen", BENCH_LINES, M_SGET, L_MIDDLE, M_STRLEN},
-    {"%d sget / libcsv", BENCH_LINES, M_SGET, L_EVERY, M_LIBCSV},
-    {"long quoted sget / strlen", BENCH_LONG_QUOTED, M_SGET, L_MIDDLE, M_STRLEN},
-    {"1-block count / strlen", BENCH_ONE_BLOCK, M_COUNT, L_RECORD, M_STRLEN},
-    {"1-block sget 1 / strlen", BENCH_ONE_BLOCK, M_SGET, L_MIDDLE, M_STRLEN},
-    {"iget ns a call", BENCH_LINES, M_IGET, L_INTEGERS, -1},
-    {"dget ns a call", BENCH_LINES, M_DGET, L_NUMBERS, -1},
+    {"count / strlen", BENCH_LINES, M_COUNT, L_RECORD, M_STRLEN, 2.0},
+    {"sget %d / strlen", BENCH_LINES, M_SGET, L_MIDDLE, M_STRLEN, 2.6},
+    {"%d sget / libcsv", BENCH_LINES, M_SGET, L_EVERY, M_LIBCSV, 0.45},
+    {"long quoted sget / strlen", BENCH_LONG_QUOTED, M_SGET, L_MIDDLE, M_STRLEN, 7.5},
+    {"1-block count / strlen", BENCH_ONE_BLOCK, M_COUNT, L_RECORD, M_STRLEN, 0},
+    {"1-block sget 1 / strlen", BENCH_ONE_BLOCK, M_SGET, L_MIDDLE, M_STRLEN, 0},
+    {"iget ns a call", BENCH_LINES, M_IGET, L_INTEGERS, -1, 0},
+    {"dget ns a call", BENCH_LINES, M_DGET, L_NUMBERS, -1, 0},
 };
 
 static int shape_of(const Shape *shapes, const char *set, int role) {
@@ -494,8 +542,9 @@ static void print_set(const Options *o, const Job *jobs, int njobs, const char *
                sides[side].kit >= 0 ? timing_kit_name(sides[side].kit) : sides[side].name,
                sides[side].kit >= 0 && sides[side].kit == best ? " (best)" : "");
     if (o->against) printf(" new/old |");
-    printf("\n|---|");
+    printf(" target |\n|---|");
     for (int side = 0; side < nsides + (o->against != NULL); ++side) printf("---:|");
+    printf("---|");
     printf("\n");
     int marked = 0;
     for (size_t r = 0; r < sizeof rows / sizeof *rows; ++r) {
@@ -522,7 +571,12 @@ static void print_set(const Options *o, const Job *jobs, int njobs, const char *
             else
                 printf(" - |");
         }
-        printf("\n");
+        if (row->target > 0 && lib > 0)
+            printf(" <= %.2g: %s |\n", row->target, lib <= row->target ? "met" : "missed");
+        else if (row->target > 0)
+            printf(" <= %.2g |\n", row->target);
+        else
+            printf(" |\n");
     }
     double floor_ns[3] = {0, 0, 0}, csv_ns = 0;
     const int ks[3] = {lines, one, quoted};
@@ -627,6 +681,9 @@ int main(int argc, char **argv) {
     /* The output on a 64-byte boundary too, as on every platform. */
     char *out_memory = need(malloc(longest + 64)), *out = out_memory;
     out += (64 - (uintptr_t)out % 64) % 64;
+    int faults = 0;
+    for (int k = 0; k < BENCH_SHAPES; ++k) faults += check_records(&made[k], out);
+    if (faults) die("the records are not what records.h says", NULL);
 #if defined(COLVANE_TIMING_LIBCSV)
     if (csv_init(&csv.parser, 0) != 0) die("libcsv", "csv_init failed");
     csv_set_delim(&csv.parser, CSV_TAB);
