@@ -19,7 +19,7 @@
 
    The clock and the timed loop are here and nowhere else. A measure is a lap:
    one call (one record's worth, for every field) on each of its records in
-   turn. A timed sample is as many laps as take about a millisecond; the
+   turn. A timed sample is as many laps as take about 0.1 ms; the
    measures of a shape take turns, sample after sample, until each has both
    its repetitions and its time, and each keeps its fastest sample, the figure
    least disturbed by the rest of the machine. Every lap folds the calls'
@@ -386,10 +386,12 @@ static double sample(Job *j, const Loop *loop, char *out) {
 }
 
 /* Times the jobs of one shape in turns: first two laps untimed, which warm the
-   caches and set the laps of a sample (about 1 ms), then a sample of each
+   caches and set the laps of a sample (about 0.1 ms, which is one lap of the
+   varied records: a sample sees each of them once, so that the branch
+   predictor does not learn their order within it), then a sample of each
    unfinished job in turn until all have their repetitions and their time. */
 static void run_shape(const Options *o, Job *jobs, int njobs, const Shape *s, char *out) {
-    enum { sample_ns = 1000000 };
+    enum { sample_ns = 100000 };
     for (int i = 0; i < njobs; ++i) {
         Job *j = &jobs[i];
         const Loop *loop = &s->loops[j->loop];
