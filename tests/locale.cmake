@@ -3,10 +3,10 @@
 # Under qemu-user the target's C library reads the host's compiled locales,
 # which a C library of the other byte order rejects (s390x's, on this host), so
 # the test would skip. The build compiles de_DE.UTF-8 for the target's byte
-# order into a folder of its own; the tests discovered with the arguments
-# colvane_locale_properties (PROPERTIES ENVIRONMENT LOCPATH=<folder>) read it
-# from there. Where localedef or the locale's sources (Debian: locales) are
-# missing nothing is compiled, and the test skips as it says.
+# order into a folder of its own; the tests given the properties
+# colvane_locale_properties (ENVIRONMENT LOCPATH=<folder>) read it from there.
+# Where localedef or the locale's sources (Debian: locales) are missing nothing
+# is compiled, and the test skips as it says.
 set(colvane_locale_properties "")
 if(NOT CMAKE_CROSSCOMPILING OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
@@ -27,4 +27,4 @@ add_custom_command(OUTPUT ${folder}/de_DE.UTF-8/LC_NUMERIC
   COMMAND ${COLVANE_LOCALEDEF} ${order} -i de_DE -f UTF-8 ${folder}/de_DE.UTF-8
   COMMENT "The de_DE.UTF-8 locale for the target (${CMAKE_CXX_BYTE_ORDER})" VERBATIM)
 add_custom_target(colvane_test_locale ALL DEPENDS ${folder}/de_DE.UTF-8/LC_NUMERIC)
-set(colvane_locale_properties PROPERTIES ENVIRONMENT LOCPATH=${folder})
+set(colvane_locale_properties ENVIRONMENT LOCPATH=${folder})
