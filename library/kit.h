@@ -5,8 +5,8 @@
 // A kit reads 64 bytes at a time into bit masks, one bit per byte: bit i of
 // each mask stands for byte i of the block. The walks (walk.h) and the
 // unquoting (unquote.h) are written once over these masks; a kit
-// (kit_portable.h, kit_sse2.h, kit_avx2.h, kit_avx512.h, kit_neon.h) is a
-// struct of static functions:
+// (kit_portable.h, kit_sse2.h, kit_avx2.h, kit_avx512.h, kit_neon.h,
+// kit_neon32.h) is a struct of static functions:
 //
 //   name                   the kit's name, as the tests and benchmarks print it
 //   runs()                 whether this processor (and operating system) runs
@@ -53,8 +53,8 @@ struct Block {
 // crosses a page boundary either: if it holds one byte of the record it lies in
 // a page that the record's owner has mapped, and it cannot fault, as the
 // vectorised strlen routines of C libraries rely on. That holds for every page
-// size in use: 4 KiB on x86, and 4, 16 or 64 KiB on 64-bit ARM Linux, each a
-// multiple of 64. The bytes of the block before the record's first byte and
+// size in use: 4 KiB on x86 and 32-bit ARM, and 4, 16 or 64 KiB on 64-bit ARM
+// Linux, each a multiple of 64. The bytes of the block before the record's first byte and
 // after its NUL belong to someone else; their bits are cleared before any
 // decision depends on them, so they never change a result.
 //

@@ -21,6 +21,15 @@
 #if !defined(COLVANE_PORTABLE) && defined(__aarch64__) && defined(__GNUC__)
 #include "kit_neon.h"
 #endif
+// 32-bit ARM: NEON is an option of ARMv7-A processors with floating-point
+// registers (the soft-float ABI of armel uses none, and its ARMv5 processors
+// have no NEON).
+#if !defined(COLVANE_PORTABLE) && defined(__arm__) && defined(__GNUC__) && __ARM_ARCH >= 7 &&      \
+    defined(__ARM_ARCH_PROFILE) && __ARM_ARCH_PROFILE == 'A' && defined(__ARM_FP) &&               \
+    !defined(__ARM_BIG_ENDIAN)
+#define COLVANE_NEON32_BUILT 1
+#include "kit_neon32.h"
+#endif
 
 // The kits of this build, slowest first, each with the target of its
 // instructions: the kit chosen is the last that runs here. 32-bit x86 code has
@@ -45,6 +54,8 @@
 #define COLVANE_KITS(X) X(Portable, ) X(Sse2, )
 #elif defined(__aarch64__) && defined(__GNUC__)
 #define COLVANE_KITS(X) X(Portable, ) X(Neon, ) X(NeonPmull, COLVANE_NEON_PMULL)
+#elif defined(COLVANE_NEON32_BUILT)
+#define COLVANE_KITS(X) X(Portable, ) X(Neon32, COLVANE_NEON32)
 #else
 #define COLVANE_KITS(X) X(Portable, )
 #endif

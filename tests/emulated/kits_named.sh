@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # After the tests of a build have run: checks, in CTest's log of that run, that
-# each test that holds kits to the same results names the AVX-512 kit among the
-# kits it ran (its "kits run:" line), and prints those lines.
-#   tests/emulated/kits_named.sh <build dir>
+# each test that holds kits to the same results names the kit (by default the
+# AVX-512 kit) among the kits it ran (its "kits run:" line), and prints those
+# lines.
+#   tests/emulated/kits_named.sh <build dir> [<kit name>]
 set -euo pipefail
 log=$1/Testing/Temporary/LastTest.log
+kit=${2:-AVX-512}
 [ -f "$log" ] || { echo "no CTest log at $log: run the tests first"; exit 1; }
 tests=(Scanner.EveryKitReadsAsThePortableKitDoes Scanner.BlockLoadsStayInTheNulsPage
   Differential.EveryExportAgreesWithTheReference fuzz_replay_fuzz_differential
@@ -24,8 +26,8 @@ for t in "${tests[@]}"; do
   if [ -z "$line" ]; then
     echo "$t: did not run, or named no kits"
     failed=1
-  elif [[ "$line" != *AVX-512* ]]; then
-    echo "$line   <- no AVX-512 kit"
+  elif [[ "$line" != *"$kit"* ]]; then
+    echo "$line   <- no $kit kit"
     failed=1
   else
     echo "$line"
