@@ -369,9 +369,11 @@ TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
         expect_as_strtod(t);
     }
     // Exact midpoints between neighbouring doubles, the same padded with zeros,
-    // and the texts just beside them, which the reference must round to the
-    // neighbours: a midpoint to the one with an even last bit (past the largest
-    // double, infinity), the text above it up and the text below it down.
+    // and the texts just beside them. Their results are known without a
+    // reference (whose own rounding of such texts may be wrong: Windows C
+    // runtimes' is, for subnormals): a midpoint rounds to the neighbour with an
+    // even last bit (past the largest double, to infinity), the text just above
+    // it up, the text just below it down.
     const double edges[] = {0.0,
                             std::numeric_limits<double>::denorm_min(),
                             std::nextafter(std::numeric_limits<double>::min(), 0.0),
@@ -390,15 +392,13 @@ TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
         std::string cut = exact.substr(0, e);
         const std::string exp = exact.substr(e);
         SCOPED_TRACE(exact);
-        ASSERT_TRUE(same_bits(even, std::strtod(exact.c_str(), nullptr)));
-        expect_as_strtod(exact);
-        expect_as_strtod(cut + std::string(800 - e, '0') + exp);
-        ASSERT_TRUE(same_bits(b, std::strtod((cut + "1" + exp).c_str(), nullptr)));
-        expect_as_strtod(cut + "1" + exp);
+        ASSERT_TRUE(same_bits(even, num_real(exact.c_str())));
+        const std::string padded = cut + std::string(e < 800 ? 800 - e : 0, '0') + exp;
+        ASSERT_TRUE(same_bits(even, num_real(padded.c_str())));
+        ASSERT_TRUE(same_bits(b, num_real((cut + "1" + exp).c_str())));
         if (cut.back() != '.') {
             cut.back() = static_cast<char>(cut.back() - 1);
-            ASSERT_TRUE(same_bits(a, std::strtod((cut + "9999999" + exp).c_str(), nullptr)));
-            expect_as_strtod(cut + "9999999" + exp);
+            ASSERT_TRUE(same_bits(a, num_real((cut + "9999999" + exp).c_str())));
         }
         std::snprintf(buf, sizeof buf, "%.17g", a);
         expect_as_strtod(buf);
