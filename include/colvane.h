@@ -23,7 +23,7 @@
   covers: LFs are dropped from its text, but a CR stays, so a field that
   reaches a CR LF line end keeps the CR as text and gives ST_NOTNUM as a
   number. Give FL_ a length that stops before the line end, or read the file
-  in text mode where that drops the CR (Windows).
+  in text mode where that reads CR LF as LF (Windows).
 
   Every call is complete in itself: the library keeps no state, reads only the
   record and writes only the output, so any number of threads may call it at
