@@ -11,6 +11,7 @@
 #include "kits.h"
 #include "oracle/oracle.h"
 #include "records.h"
+#include "scanner.h"
 
 #include <benchmark/benchmark.h>
 #include <csv.h>
@@ -89,7 +90,6 @@ std::string kit_prefix(const colvane::Kit &k) { return kit_name(k) + " kit/"; }
 // internal routines with that kit, which is what the TAB_ exports call with the
 // best one.
 void register_shape(const Shape &s) {
-    using colvane::tab;
     const Shape *sh = &s;
     int mid = (s.fields + 1) / 2, fields = s.fields;
     auto add = [&](const std::string &what, auto f) {
@@ -104,7 +104,7 @@ void register_shape(const Shape &s) {
     Shape &t = texts.emplace_back(s);
     for (std::string &r : t.recs) {
         std::vector<char> text(r.size() + 1);
-        oracle::DLM_sget(r.c_str(), text.data(), 1, tab);
+        oracle::DLM_sget(r.c_str(), text.data(), 1, '\t');
         oracle::num_check(text.data());
         r = text.data();
     }
@@ -127,44 +127,45 @@ void register_shape(const Shape &s) {
         benchmark::DoNotOptimize(sink.fields);
         benchmark::ClobberMemory();
     });
-    add("reference count",
-        [](const char *r) { benchmark::DoNotOptimize(oracle::narrow(oracle::DLM_count(r, tab))); });
+    add("reference count", [](const char *r) {
+        benchmark::DoNotOptimize(oracle::narrow(oracle::DLM_count(r, '\t')));
+    });
     add("reference sget middle", [mid](const char *r) {
-        benchmark::DoNotOptimize(oracle::DLM_sget(r, out, mid, tab));
+        benchmark::DoNotOptimize(oracle::DLM_sget(r, out, mid, '\t'));
         benchmark::ClobberMemory();
     });
     add("reference iget field 1", [](const char *r) {
         int v;
-        benchmark::DoNotOptimize(oracle::DLM_iget(r, &v, 1, tab));
+        benchmark::DoNotOptimize(oracle::DLM_iget(r, &v, 1, '\t'));
         benchmark::DoNotOptimize(v);
     });
     add("reference dget field 1", [](const char *r) {
         double v;
-        benchmark::DoNotOptimize(oracle::DLM_dget(r, &v, 1, tab));
+        benchmark::DoNotOptimize(oracle::DLM_dget(r, &v, 1, '\t'));
         benchmark::DoNotOptimize(v);
     });
     for (const colvane::Kit *kp : kits_here()) {
         const colvane::Kit &k = *kp;
         const std::string kit = kit_prefix(k);
         add(kit + "count",
-            [&k](const char *r) { benchmark::DoNotOptimize(colvane::DLM_count(r, tab, k)); });
+            [&k](const char *r) { benchmark::DoNotOptimize(colvane::DLM_count(r, '\t', k)); });
         add(kit + "sget middle", [mid, &k](const char *r) {
-            benchmark::DoNotOptimize(colvane::DLM_sget(r, out, mid, tab, k));
+            benchmark::DoNotOptimize(colvane::DLM_sget(r, out, mid, '\t', k));
             benchmark::ClobberMemory();
         });
         add(kit + "sget all fields", [fields, &k](const char *r) {
             for (int n = 1; n <= fields; ++n)
-                benchmark::DoNotOptimize(colvane::DLM_sget(r, out, n, tab, k));
+                benchmark::DoNotOptimize(colvane::DLM_sget(r, out, n, '\t', k));
             benchmark::ClobberMemory();
         });
         add(kit + "iget field 1", [&k](const char *r) {
             int v;
-            benchmark::DoNotOptimize(colvane::DLM_iget(r, &v, 1, tab, k));
+            benchmark::DoNotOptimize(colvane::DLM_iget(r, &v, 1, '\t', k));
             benchmark::DoNotOptimize(v);
         });
         add(kit + "dget field 1", [&k](const char *r) {
             double v;
-            benchmark::DoNotOptimize(colvane::DLM_dget(r, &v, 1, tab, k));
+            benchmark::DoNotOptimize(colvane::DLM_dget(r, &v, 1, '\t', k));
             benchmark::DoNotOptimize(v);
         });
     }
@@ -173,7 +174,6 @@ void register_shape(const Shape &s) {
 // Figures of a kit that gives other answers than the reference measure the
 // wrong work: every timed call is checked once on every record before the run.
 int disagreements(const std::vector<Shape> &all) {
-    using colvane::tab;
     static char got[1 << 16], want[1 << 16];
     int bad = 0;
     auto differ = [&](const Shape &s, std::size_t i, const colvane::Kit &k, const char *what) {
@@ -186,18 +186,19 @@ int disagreements(const std::vector<Shape> &all) {
             const char *r = s.recs[i].c_str();
             for (const colvane::Kit *kp : kits_here()) {
                 const colvane::Kit &k = *kp;
-                if (colvane::DLM_count(r, tab, k) != oracle::DLM_count(r, tab))
+                if (colvane::DLM_count(r, '\t', k) != oracle::DLM_count(r, '\t'))
                     differ(s, i, k, "count");
                 for (int n = 1; n <= s.fields; ++n)
-                    if (colvane::DLM_sget(r, got, n, tab, k) != oracle::DLM_sget(r, want, n, tab) ||
+                    if (colvane::DLM_sget(r, got, n, '\t', k) !=
+                            oracle::DLM_sget(r, want, n, '\t') ||
                         std::strcmp(got, want) != 0)
                         differ(s, i, k, ("sget field " + std::to_string(n)).c_str());
                 int gi = 0, wi = 0;
-                if (colvane::DLM_iget(r, &gi, 1, tab, k) != oracle::DLM_iget(r, &wi, 1, tab) ||
+                if (colvane::DLM_iget(r, &gi, 1, '\t', k) != oracle::DLM_iget(r, &wi, 1, '\t') ||
                     gi != wi)
                     differ(s, i, k, "iget field 1");
                 double gd = 0, wd = 0;
-                if (colvane::DLM_dget(r, &gd, 1, tab, k) != oracle::DLM_dget(r, &wd, 1, tab) ||
+                if (colvane::DLM_dget(r, &gd, 1, '\t', k) != oracle::DLM_dget(r, &wd, 1, '\t') ||
                     std::memcmp(&gd, &wd, sizeof gd) != 0)
                     differ(s, i, k, "dget field 1");
             }
@@ -298,7 +299,7 @@ int print_block(const Table &t, const colvane::Kit &k) {
         head += " (best here: targets)";
     else if (is_avx2)
         head += " (<= 1.5 x best)";
-    if (!colvane::kit_runs(k)) {
+    if (!k.runs()) {
         std::printf("\n%s: (not run)\n", head.c_str());
         return 0;
     }

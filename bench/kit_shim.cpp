@@ -4,6 +4,7 @@
 #include "kit_shim.h"
 
 #include "internal.h"
+#include "scanner.h"
 
 #include <climits>
 
@@ -24,26 +25,26 @@ const char *timing_kit_name(int kit) {
 }
 
 int timing_kit_runs(int kit) {
-    return colvane::kit_runs(*colvane::kits_built()[static_cast<std::size_t>(kit)]);
+    return colvane::kits_built()[static_cast<std::size_t>(kit)]->runs();
 }
 
 void timing_kit_use(int kit) { in_use = colvane::kits_built()[static_cast<std::size_t>(kit)]; }
 
 int COLVANE_CALL timing_count(const char *rec) {
-    const std::ptrdiff_t n = colvane::DLM_count(rec, colvane::tab, kit());
+    const std::ptrdiff_t n = colvane::DLM_count(rec, '\t', kit());
     return n > INT_MAX ? ST_TOOLONG : static_cast<int>(n);
 }
 
 int COLVANE_CALL timing_sget(const char *rec, char *out, int n) {
-    return colvane::DLM_sget(rec, out, n, colvane::tab, kit());
+    return colvane::DLM_sget(rec, out, n, '\t', kit());
 }
 
 int COLVANE_CALL timing_iget(const char *rec, int *out, int n) {
-    return colvane::DLM_iget(rec, out, n, colvane::tab, kit());
+    return colvane::DLM_iget(rec, out, n, '\t', kit());
 }
 
 int COLVANE_CALL timing_dget(const char *rec, double *out, int n) {
-    return colvane::DLM_dget(rec, out, n, colvane::tab, kit());
+    return colvane::DLM_dget(rec, out, n, '\t', kit());
 }
 
 } // extern "C"

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The exported surface: each delimited export binds its separator to its
-// request (requests.cpp); each fixed-position export calls its request. The
-// lget exports are the iget requests: a long is 32 bits here.
+// The exported surface: each export calls its request (requests.cpp) on the
+// kit chosen when the library was loaded, a delimited one with its separator.
+// The lget exports are the iget requests: a long is 32 bits here.
 #include "internal.h"
+#include "scanner.h"
 
 #include <climits>
 
@@ -18,54 +19,62 @@ int narrow(std::ptrdiff_t r) { return r > INT_MAX ? ST_TOOLONG : static_cast<int
 extern "C" {
 
 COLVANE_API int COLVANE_CALL CSV_sget(const char *r, char *o, int n) {
-    return DLM_sget(r, o, n, comma);
+    return DLM_sget(r, o, n, ',', kit_best());
 }
 COLVANE_API int COLVANE_CALL TAB_sget(const char *r, char *o, int n) {
-    return DLM_sget(r, o, n, tab);
+    return DLM_sget(r, o, n, '\t', kit_best());
 }
-COLVANE_API int COLVANE_CALL CSV_len(const char *r, int n) { return narrow(DLM_len(r, n, comma)); }
-COLVANE_API int COLVANE_CALL TAB_len(const char *r, int n) { return narrow(DLM_len(r, n, tab)); }
+COLVANE_API int COLVANE_CALL CSV_len(const char *r, int n) {
+    return narrow(DLM_len(r, n, ',', kit_best()));
+}
+COLVANE_API int COLVANE_CALL TAB_len(const char *r, int n) {
+    return narrow(DLM_len(r, n, '\t', kit_best()));
+}
 COLVANE_API int COLVANE_CALL CSV_iget(const char *r, int *o, int n) {
-    return DLM_iget(r, o, n, comma);
+    return DLM_iget(r, o, n, ',', kit_best());
 }
 COLVANE_API int COLVANE_CALL TAB_iget(const char *r, int *o, int n) {
-    return DLM_iget(r, o, n, tab);
+    return DLM_iget(r, o, n, '\t', kit_best());
 }
 COLVANE_API int COLVANE_CALL CSV_lget(const char *r, int *o, int n) {
-    return DLM_iget(r, o, n, comma);
+    return DLM_iget(r, o, n, ',', kit_best());
 }
 COLVANE_API int COLVANE_CALL TAB_lget(const char *r, int *o, int n) {
-    return DLM_iget(r, o, n, tab);
+    return DLM_iget(r, o, n, '\t', kit_best());
 }
 COLVANE_API int COLVANE_CALL CSV_fget(const char *r, float *o, int n) {
-    return DLM_fget(r, o, n, comma);
+    return DLM_fget(r, o, n, ',', kit_best());
 }
 COLVANE_API int COLVANE_CALL TAB_fget(const char *r, float *o, int n) {
-    return DLM_fget(r, o, n, tab);
+    return DLM_fget(r, o, n, '\t', kit_best());
 }
 COLVANE_API int COLVANE_CALL CSV_dget(const char *r, double *o, int n) {
-    return DLM_dget(r, o, n, comma);
+    return DLM_dget(r, o, n, ',', kit_best());
 }
 COLVANE_API int COLVANE_CALL TAB_dget(const char *r, double *o, int n) {
-    return DLM_dget(r, o, n, tab);
+    return DLM_dget(r, o, n, '\t', kit_best());
 }
-COLVANE_API int COLVANE_CALL CSV_count(const char *r) { return narrow(DLM_count(r, comma)); }
-COLVANE_API int COLVANE_CALL TAB_count(const char *r) { return narrow(DLM_count(r, tab)); }
+COLVANE_API int COLVANE_CALL CSV_count(const char *r) {
+    return narrow(DLM_count(r, ',', kit_best()));
+}
+COLVANE_API int COLVANE_CALL TAB_count(const char *r) {
+    return narrow(DLM_count(r, '\t', kit_best()));
+}
 
 COLVANE_API int COLVANE_CALL FL_sget(const char *r, char *o, int pos, int len) {
-    return fixed_sget(r, o, pos, len);
+    return FIX_sget(r, o, pos, len, kit_best());
 }
 COLVANE_API int COLVANE_CALL FL_iget(const char *r, int *o, int pos, int len) {
-    return fixed_iget(r, o, pos, len);
+    return FIX_iget(r, o, pos, len, kit_best());
 }
 COLVANE_API int COLVANE_CALL FL_lget(const char *r, int *o, int pos, int len) {
-    return fixed_iget(r, o, pos, len);
+    return FIX_iget(r, o, pos, len, kit_best());
 }
 COLVANE_API int COLVANE_CALL FL_fget(const char *r, float *o, int pos, int len, int decimals) {
-    return fixed_fget(r, o, pos, len, decimals);
+    return FIX_fget(r, o, pos, len, decimals, kit_best());
 }
 COLVANE_API int COLVANE_CALL FL_dget(const char *r, double *o, int pos, int len, int decimals) {
-    return fixed_dget(r, o, pos, len, decimals);
+    return FIX_dget(r, o, pos, len, decimals, kit_best());
 }
 
 COLVANE_API int COLVANE_CALL DllMain(void *, unsigned long, void *) { return 1; }

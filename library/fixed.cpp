@@ -5,7 +5,7 @@
 
 namespace colvane {
 
-int fixed_span(const char *rec, int pos, int len, Span *s, const Kit &k) {
+int FIX_span(const char *rec, int pos, int len, Span *s, const Kit &k) {
     if (!rec || pos < 1 || len < 1) return ST_BADARG;
     if (*rec == '\0') return ST_NODATA;
     // Both terms are at least 1, so the unsigned sum cannot wrap.

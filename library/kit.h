@@ -3,10 +3,14 @@
 // record's bytes.
 //
 // A kit reads 64 bytes at a time into bit masks, one bit per byte: bit i of
-// each mask stands for byte i of the block. The walks in scanner.cpp are
-// written once over these masks; a kit (kit_portable.h, kit_sse2.h,
-// kit_avx2.h, kit_avx512.h, kit_neon.h) is a struct of static functions:
+// each mask stands for byte i of the block. The walks (walk.h) and the
+// unquoting (unquote.h) are written once over these masks; a kit
+// (kit_portable.h, kit_sse2.h, kit_avx2.h, kit_avx512.h, kit_neon.h) is a
+// struct of static functions:
 //
+//   name                   the kit's name, as the tests and benchmarks print it
+//   runs()                 whether this processor (and operating system) runs
+//                          the kit's instructions
 //   align                  the alignment of its blocks: 1 (blocks start at the
 //                          record) or 64 (blocks are aligned 64-byte lines)
 //   load<Lines>(a, sep)    the Block of the 64 bytes at address a; for lines
@@ -16,6 +20,9 @@
 //   prefix_xor(x)          bit i is the XOR of bits 0..i of x
 //   popcount(x)            the number of set bits
 //   select(x, k)           the index of the k-th set bit (k from 0)
+//
+// A kit may also have copy_plain and unquote of its own (unquote.h says when
+// they are used). kits.cpp compiles the walks for each kit and chooses one.
 #pragma once
 
 #include <cstddef>
@@ -47,10 +54,9 @@ struct Block {
 // a page that the record's owner has mapped, and it cannot fault, as the
 // vectorised strlen routines of C libraries rely on. That holds for every page
 // size in use: 4 KiB on x86, and 4, 16 or 64 KiB on 64-bit ARM Linux, each a
-// multiple of 64. The bytes of the block
-// before the record's first byte and after its NUL belong to someone else;
-// their bits are cleared before any decision depends on them, so they never
-// change a result.
+// multiple of 64. The bytes of the block before the record's first byte and
+// after its NUL belong to someone else; their bits are cleared before any
+// decision depends on them, so they never change a result.
 //
 // Only the load routines marked COLVANE_BLOCK_LOAD do this, one in each SIMD
 // kit. AddressSanitizer and ThreadSanitizer would report the bytes outside the
@@ -64,9 +70,9 @@ struct Block {
 //
 // Unlike the portable and SSE2 kits' routines, which are always inline, the
 // AVX kits' routines (these loads among them) are plain inline functions with
-// the target attribute of their instructions: each kit's routines in
-// scanner.cpp are compiled for the same instructions and flattened, which
-// inlines them there.
+// the target attribute of their instructions: each kit's routines in kits.cpp
+// are compiled for the same instructions and flattened, which inlines them
+// there.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define COLVANE_SANITIZED 1
 #elif defined(__has_feature)
@@ -83,5 +89,15 @@ struct Block {
 
 // Bits 0..n-1, for 0 <= n < 64.
 COLVANE_INLINE std::uint64_t low_bits(unsigned n) { return (std::uint64_t{1} << n) - 1; }
+
+// The line ends, found by one table lookup a byte: the SIMD kits look up each
+// byte's low four bits in these 16 bytes and compare the result with the byte.
+// Each end (NUL at 0, LF at 10, CR at 13) stands at its own index and gives
+// itself back; every other entry is FF. A byte below 16 gives itself back only
+// where it is an end; a byte of 16 to 127 gets 0, LF, CR or FF, none of which
+// it is; a byte of 128 or more gets 0 (on NEON so does every byte of 16 or
+// more). So the compare holds exactly for NUL, CR and LF.
+alignas(16) inline constexpr unsigned char line_ends[16] = {
+    0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, '\n', 0xFF, 0xFF, '\r', 0xFF, 0xFF};
 
 } // namespace colvane

@@ -4,7 +4,7 @@
 // BMI1, POPCNT and PCLMUL.
 #pragma once
 
-#include "kit.h"
+#include "kit_portable.h"
 
 #include <immintrin.h>
 
@@ -17,8 +17,19 @@ namespace colvane {
 // The bit operations that the AVX2 and AVX-512 kits share: PCLMUL, POPCNT and
 // BMI1. The carry-less product works on XMM registers in 32-bit code too;
 // there the 64-bit masks travel as two halves, and the population count and
-// the trailing zero count are taken half by half.
-struct X86Bits {
+// the trailing zero count are taken half by half. The bit selection is the
+// portable kit's, compiled here with BMI1's BLSR and TZCNT (rather than BMI2's
+// PDEP, which some processors that have it run in microcode, slower than
+// that loop).
+struct X86Bits : Portable {
+    // What the processor must have, as libgcc reads it (through XGETBV, the
+    // operating system too).
+    static bool runs() {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+               __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
+    }
+
     static COLVANE_AVX2 inline std::uint64_t prefix_xor(std::uint64_t x) {
 #if defined(__x86_64__)
         const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(x));
@@ -50,16 +61,10 @@ struct X86Bits {
         return lo ? _tzcnt_u32(lo) : 32 + _tzcnt_u32(static_cast<std::uint32_t>(x >> 32));
 #endif
     }
-    // Clearing the lowest set bits one by one (BLSR), rather than BMI2's PDEP,
-    // which some processors that have it run in microcode, slower than this
-    // loop.
-    static COLVANE_AVX2 inline std::ptrdiff_t select(std::uint64_t x, std::ptrdiff_t k) {
-        for (; k > 0; --k) x &= x - 1;
-        return static_cast<std::ptrdiff_t>(trailing_zeros(x));
-    }
 };
 
 struct Avx2 : X86Bits {
+    static constexpr const char *name = "AVX2";
     static constexpr std::uintptr_t align = 64;
 
     static COLVANE_AVX2 inline std::uint64_t eq(__m256i lo, __m256i hi, char c) {
@@ -78,14 +83,10 @@ struct Avx2 : X86Bits {
                static_cast<std::uint32_t>(_mm256_movemask_epi8(l));
     }
 
-    // Bit i set where byte i is a NUL, CR or LF: a table lookup on the low
-    // four bits gives each of them at its own index, and a byte that no end
-    // shares elsewhere (a byte with the high bit set looks up 0, which it is
-    // not).
+    // Bit i set where byte i is a NUL, CR or LF (line_ends in kit.h).
     static COLVANE_AVX2 inline std::uint64_t ends(__m256i lo, __m256i hi) {
-        const __m256i t =
-            _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1, 0,
-                             -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1);
+        const __m256i t = _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i *>(line_ends)));
         const __m256i l = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(t, lo), lo);
         const __m256i h = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(t, hi), hi);
         return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(h))} << 32 |

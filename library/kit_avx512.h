@@ -40,6 +40,8 @@
 namespace colvane {
 
 struct Avx512 : X86Bits {
+    static constexpr const char *name = COLVANE_AVX512_NAME;
+    static bool runs() { return X86Bits::runs() && COLVANE_AVX512_CPU; }
     static constexpr std::uintptr_t align = 64;
 
     static COLVANE_AVX512 inline std::uint64_t eq(__m512i v, char c) {
@@ -47,17 +49,15 @@ struct Avx512 : X86Bits {
     }
 
     // Reads past the NUL: see kit.h. For lines, the ends (NUL, CR, LF) are
-    // found by one table lookup on the low four bits and one compare: the
-    // table holds each end at its own index, and a byte that no end shares
-    // elsewhere.
+    // found by one lookup of line_ends (kit.h) and one compare.
     template <bool Lines>
     static COLVANE_AVX512 COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
         const __m512i v = _mm512_load_si512(reinterpret_cast<const void *>(a));
         if (!Lines) return Block{eq(v, sep), eq(v, '"'), 0, eq(v, '\0')};
-        // The bytes 0, FF x 9, LF, FF, FF, CR, FF, FF in each 16-byte lane.
-        const __m512i ends =
-            _mm512_set4_epi32(static_cast<int>(0xFFFF0DFFu), static_cast<int>(0xFF0AFFFFu),
-                              static_cast<int>(0xFFFFFFFFu), static_cast<int>(0xFFFFFF00u));
+        std::uint32_t t[4];
+        std::memcpy(t, line_ends, sizeof t);
+        const __m512i ends = _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
+                                               static_cast<int>(t[1]), static_cast<int>(t[0]));
         return Block{eq(v, sep), eq(v, '"'),
                      _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(ends, v), v), 0};
     }
@@ -79,6 +79,9 @@ struct Avx512 : X86Bits {
 };
 
 struct Avx512Vbmi2 : Avx512 {
+    static constexpr const char *name = COLVANE_AVX512_VBMI2_NAME;
+    static bool runs() { return Avx512::runs() && COLVANE_AVX512_VBMI2_CPU; }
+
     // The interior quotes of a block that are dropped: in each run of quotes
     // every other one, from the first, so that a doubled quote leaves one; a
     // run that goes on from the block before, where its last quote was
@@ -99,7 +102,7 @@ struct Avx512Vbmi2 : Avx512 {
         return drop;
     }
 
-    // The text of the n >= 1 bytes at p under the copy rules of extract.h,
+    // The text of the n >= 1 bytes at p under the rules of unquote.h,
     // written to dst when Write; returns its length. Each block's bytes that
     // stay are compressed together and stored by a masked store; the last
     // block is loaded masked, so that no byte past the n is read.

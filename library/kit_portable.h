@@ -10,6 +10,8 @@
 namespace colvane {
 
 struct Portable {
+    static constexpr const char *name = "portable";
+    static bool runs() { return true; }
     static constexpr std::uintptr_t align = 1;
 
     // Reads up to and including the first NUL among the 64 bytes at a.

@@ -10,6 +10,8 @@
 namespace colvane {
 
 struct Sse2 : Portable {
+    static constexpr const char *name = "SSE2";
+    static bool runs() { return true; }
     static constexpr std::uintptr_t align = 64;
 
     static COLVANE_INLINE std::uint64_t eq(__m128i v, char c, unsigned shift) {

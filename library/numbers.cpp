@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Numeric fields: vetting the text of a field, then converting it without the C
-// locale. Integers are read here; reals by the roads of real.h.
+// Numeric fields, in stages. First the road of the field's text is chosen,
+// once: read in place, copied without its commas, or unquoted first. Then the
+// classes of the text's bytes are taken in one pass and decide the status
+// once. Then the vetted text is converted, without the C locale: integers
+// here, reals by the roads of real.h.
 #include "internal.h"
 #include "real.h"
 
@@ -13,8 +16,10 @@ namespace {
 
 // How the bytes of number text read. Digits, the signs, the comma, the full
 // stop, e and E, the space and the LF may appear in a number; every other byte
-// is `bad`. The comma is a thousands comma, removed before the conversion.
-enum Class : unsigned char { bad, digit, thousands, blank, sign, other };
+// is `bad`. The comma is a thousands comma, removed before the conversion. The
+// quote is bad too, but unquoting drops it (and the NUL that may end a span),
+// so it has a class of its own.
+enum Class : unsigned char { bad, digit, thousands, blank, sign, other, quote };
 
 constexpr Class class_of(unsigned char c) {
     if (c >= '0' && c <= '9') return digit;
@@ -22,91 +27,99 @@ constexpr Class class_of(unsigned char c) {
     if (c == ' ' || c == '\n') return blank;
     if (c == '+' || c == '-') return sign;
     if (c == '.' || c == 'e' || c == 'E') return other;
+    if (c == '"' || c == '\0') return quote;
     return bad;
 }
 
-constexpr std::array<Class, 256> classes = [] {
+constexpr std::array<Class, 256> classes_table = [] {
     std::array<Class, 256> t{};
     for (std::size_t c = 0; c < t.size(); ++c) t[c] = class_of(static_cast<unsigned char>(c));
     return t;
 }();
 
-COLVANE_INLINE Class byte_class(char c) { return classes[static_cast<unsigned char>(c)]; }
+constexpr unsigned bit(Class c) { return 1u << c; }
+
+// The classes of the bytes p..end - 1, as a set: bit c set where a byte of
+// class c is.
+COLVANE_INLINE unsigned classes(const char *p, const char *end) {
+    unsigned seen = 0;
+    for (; p < end; ++p) seen |= bit(classes_table[static_cast<unsigned char>(*p)]);
+    return seen;
+}
+
+// The status of number text whose bytes have the classes `seen`: a byte that
+// may not stand in a number gives ST_NOTNUM; text that holds nothing but
+// commas, or nothing at all, ST_NODATA.
+COLVANE_INLINE int status(unsigned seen) {
+    if (seen & (bit(bad) | bit(quote))) return ST_NOTNUM;
+    return seen & ~bit(thousands) ? ST_OK : ST_NODATA;
+}
 
 constexpr bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-const char *skip_space(const char *s) {
-    while (is_space(*s)) ++s;
-    return s;
+// The classes of the bytes p..end - 1, as classes() gives them, and in the
+// same pass the integer they spell when they are vetted: leading blanks, one
+// optional sign, then digits, wrapping around in 32 bits, with commas skipped
+// wherever they stand, as if removed first; text without digits gives 0.
+unsigned classes_and_any_int(const char *p, const char *end, std::int32_t *out) {
+    unsigned seen = 0;
+    for (; p < end && !is_digit(*p); ++p) {
+        const Class c = classes_table[static_cast<unsigned char>(*p)];
+        seen |= bit(c);
+        if (c != blank && c != thousands) break;
+    }
+    const bool neg = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    std::uint32_t v = 0;
+    for (; p < end; ++p) {
+        const Class c = classes_table[static_cast<unsigned char>(*p)];
+        seen |= bit(c);
+        if (c == digit)
+            v = v * 10u + static_cast<std::uint32_t>(*p - '0');
+        else if (c != thousands)
+            break;
+    }
+    *out = static_cast<std::int32_t>(neg ? 0u - v : v);
+    return seen | classes(p, end);
 }
 
-// The fast road of the usual integer: an optional sign and digits, then only
-// bytes that neither add digits (a comma would join the next ones on) nor make
-// it bad. False for anything else, which takes the general road.
-COLVANE_INLINE bool usual_int(const char *p, const char *end, std::int32_t *out) {
+// The same, with the usual integer first: an optional sign and digits. Their
+// value is the text's unless a comma joins more digits on, and the bytes after
+// them only add their classes.
+COLVANE_INLINE unsigned classes_and_int(const char *p, const char *end, std::int32_t *out) {
     const char *d = p + (p < end && (*p == '-' || *p == '+'));
-    std::uint32_t v = 0;
     const char *q = d;
+    std::uint32_t v = 0;
     for (; q < end && is_digit(*q); ++q) v = v * 10u + static_cast<std::uint32_t>(*q - '0');
-    if (q == d) return false;
-    for (; q < end; ++q)
-        if (byte_class(*q) == bad || byte_class(*q) == thousands) return false;
+    if (q == d || (q < end && *q == ',')) return classes_and_any_int(p, end, out);
     *out = static_cast<std::int32_t>(*p == '-' ? 0u - v : v);
-    return true;
+    const unsigned seen = d == p ? bit(digit) : bit(digit) | bit(sign);
+    return q == end ? seen : seen | classes(q, end);
 }
 
 } // namespace
 
-int num_check(char *text) {
-    if (*text == '\0') return ST_NODATA;
-    int st = ST_OK;
-    char *w = text;
-    for (const char *p = text; *p; ++p) {
-        if (byte_class(*p) == bad) st = ST_NOTNUM;
+int vet(const char *p, const char *end) { return status(classes(p, end)); }
+
+char *drop_commas(char *p, char *end) {
+    char *w = p;
+    for (; p < end; ++p)
         if (*p != ',') *w++ = *p;
-    }
-    *w = '\0';
-    return *text == '\0' ? ST_NODATA : st;
+    return w;
 }
 
-// The general road, vetting and converting in one pass: thousands commas are
-// skipped, a bad byte gives ST_NOTNUM and bytes that are all commas ST_NODATA.
-// Then leading blanks, one optional sign and digits, wrapping around in 32
-// bits; text without digits gives 0.
-int int_of(const char *p, const char *end, std::int32_t *out) {
-    enum { lead, digits, done } at = lead;
-    bool any = false, neg = false;
-    std::uint32_t v = 0;
-    for (; p < end; ++p) {
-        const Class k = byte_class(*p);
-        if (k == thousands) continue;
-        if (k == bad) return ST_NOTNUM;
-        any = true;
-        if (at == lead) {
-            if (k == blank) continue;
-            at = digits;
-            if (k == sign) {
-                neg = *p == '-';
-                continue;
-            }
-        }
-        if (at == digits) {
-            if (k == digit)
-                v = v * 10u + static_cast<std::uint32_t>(*p - '0');
-            else
-                at = done;
-        }
-    }
-    if (!any) return ST_NODATA;
-    *out = static_cast<std::int32_t>(neg ? 0u - v : v);
-    return ST_OK;
+std::int32_t int_of(const char *p, const char *end) {
+    std::int32_t v;
+    classes_and_int(p, end, &v);
+    return v;
 }
 
 // Leading white space, one optional sign, then the longest leading decimal
 // constant, correctly rounded; beyond the double range gives infinity, below
 // it zero, each with the sign of the text. Text without digits gives 0.
 double num_real(const char *text) {
-    const char *s = skip_space(text);
+    const char *s = text;
+    while (is_space(*s)) ++s;
     bool neg = *s == '-';
     if (*s == '-' || *s == '+') ++s;
     double v;
@@ -116,109 +129,130 @@ double num_real(const char *text) {
 
 namespace {
 
-// A short text with thousands commas is read without them from here.
-inline constexpr std::ptrdiff_t short_text = 64;
+// The real of vetted text p..end - 1 without commas, whose bytes have the
+// classes `seen`. Text without a digit is 0 and is not read: in place, the
+// conversion would skip its blanks and go on past its end. Digits alone,
+// below 10^15 < 2^53, are an integer that is the double.
+COLVANE_INLINE double real_of(const char *p, const char *end, unsigned seen) {
+    if (!(seen & bit(digit))) return 0.0;
+    if (seen == bit(digit) && end - p <= 15) {
+        std::uint64_t v = 0;
+        for (; p < end; ++p) v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+        return static_cast<double>(v);
+    }
+    return num_real(p);
+}
 
-// num_check and num_real of the bytes p..end - 1, which end at a separator, a
-// line end or a field's closing quote. Without commas the conversion reads
-// them where they stand: the byte after them is a tab, comma, quote, CR, LF or
-// NUL, none of which can continue a number, and where the bytes are all blanks
-// the conversion is not run (it would skip the tab). A short text with commas
-// is read from a copy without them. Returns false for a longer one.
-// The short text p..end - 1 with thousands commas (`seen` as plain_real has
-// it), read from a copy without them.
-[[gnu::noinline]] int comma_real(const char *p, const char *end, unsigned seen, double *out) {
-    char text[short_text + 1];
+// A field of up to 4 KiB is copied to the stack, a longer one into a scratch
+// buffer.
+inline constexpr std::size_t stack_text = 4096 + 1;
+
+// How each kind of number reads its text, once the road to the text is
+// chosen: scan gives the classes of its bytes (the integer reads its value in
+// the same pass), and convert the value of vetted text. The real needs its
+// text without commas (comma_free), the integer skips them.
+struct IntReader {
+    std::int32_t *out;
+    std::int32_t value = 0;
+    static constexpr bool comma_free = false;
+    COLVANE_INLINE unsigned scan(const char *p, const char *end) {
+        return classes_and_int(p, end, &value);
+    }
+    COLVANE_INLINE void convert(const char *, const char *, unsigned) { *out = value; }
+};
+
+struct RealReader {
+    double *out;
+    static constexpr bool comma_free = true;
+    COLVANE_INLINE unsigned scan(const char *p, const char *end) { return classes(p, end); }
+    COLVANE_INLINE void convert(const char *p, const char *end, unsigned seen) {
+        *out = real_of(p, end, seen);
+    }
+};
+
+// The road of plain bytes p..end - 1 with commas, for a reader that needs them
+// gone: a copy without them.
+template <class Reader>
+[[gnu::noinline]] int without_commas(const char *p, const char *end, unsigned seen, Reader &r) {
+    const std::size_t size = static_cast<std::size_t>(end - p) + 1;
+    char stack[stack_text];
+    char *text = size <= sizeof stack ? stack : scratch_take(size);
+    if (!text) return ST_NOMEM;
     char *w = text;
     for (; p < end; ++p)
         if (*p != ',') *w++ = *p;
     *w = '\0';
-    const int st = w == text ? ST_NODATA : seen & 1u << bad ? ST_NOTNUM : ST_OK;
-    if (st == ST_OK) *out = num_real(text);
-    return st;
+    r.convert(text, w, seen & ~bit(thousands));
+    if (text != stack) scratch_drop(text);
+    return ST_OK;
 }
 
-bool plain_real(const char *p, const char *end, double *out, int *st) {
-    unsigned seen = 0; // bit c set: a byte of class c was seen
-    for (const char *q = p; q < end; ++q) seen |= 1u << byte_class(*q);
-    if (seen & 1u << thousands) {
-        if (end - p > short_text) return false;
-        *st = comma_real(p, end, seen, out);
-        return true;
-    }
-    *st = p == end ? ST_NODATA : seen & 1u << bad ? ST_NOTNUM : ST_OK;
-    if (*st != ST_OK) return true;
-    if (seen == 1u << digit && end - p <= 15) {
-        // Digits alone, below 10^15 < 2^53: the integer is the double.
-        std::uint64_t v = 0;
-        for (; p < end; ++p) v = v * 10 + static_cast<std::uint64_t>(*p - '0');
-        *out = static_cast<double>(v);
-    } else {
-        *out = seen == 1u << blank ? 0.0 : num_real(p);
-    }
-    return true;
-}
-
-// A field of up to 4 KiB is copied to the stack, a longer one into a scratch
-// buffer; then convert(text, length) vets and converts it.
-inline constexpr std::size_t stack_text = 4096 + 1;
-
-template <class Convert>
-int copied_number(const char *src, const Span &s, const Kit &k, Convert convert) {
-    if (s.first > s.last) return ST_NODATA;
+// The road of a span with quotes or LFs to drop: its text unquoted into a
+// buffer of its own, then vetted, cleared of commas where the reader needs
+// that, and converted.
+template <class Reader>
+[[gnu::noinline]] int unquoted_first(const char *src, const Span &s, const Kit &k, Reader &r) {
     const std::size_t size = static_cast<std::size_t>(s.last - s.first) + 2;
-    // The copy keeps every byte but quotes, LFs and the NUL, so a bad byte
-    // other than a quote makes the text fail whatever the rest holds: the
-    // usual text field fails at its first letter, with nothing copied. (A
-    // field too long for the stack keeps its order of checks: memory first.)
+    // Unquoting drops only quotes, LFs and the NUL, so a bad byte among the
+    // rest fails the text whatever the rest holds: the usual text field fails
+    // at its first letter, with nothing copied. (A field too long for the
+    // stack keeps its order of checks: memory first.)
     if (size <= stack_text)
-        for (const char *p = src + s.first, *end = src + s.last + 1; p < end && *p; ++p)
-            if (byte_class(*p) == bad && *p != quote) return ST_NOTNUM;
+        for (const char *p = src + s.first, *end = src + s.last + 1; p < end; ++p)
+            if (classes_table[static_cast<unsigned char>(*p)] == bad) return ST_NOTNUM;
     char stack[stack_text];
     char *text = size <= sizeof stack ? stack : scratch_take(size);
     if (!text) return ST_NOMEM;
-    const std::size_t len = unquote(src, s, text, k);
-    const int st = convert(text, len);
+    char *end = text + k.unquote(src, s, text);
+    unsigned seen = r.scan(text, end);
+    const int st = status(seen);
+    if (st == ST_OK) {
+        if (Reader::comma_free && (seen & bit(thousands))) {
+            end = drop_commas(text, end);
+            *end = '\0';
+            seen &= ~bit(thousands);
+        }
+        r.convert(text, end, seen);
+    }
     if (text != stack) scratch_drop(text);
     return st;
 }
 
 // A short quoted field with no quote or LF inside, such as "1,234": its text
-// is the bytes between its quotes, as they stand.
-COLVANE_INLINE Span plain_inside(const char *src, const Span &s) {
-    if (s.plain || s.last - s.first < 1 || s.last - s.first > short_text + 1) return s;
-    if (src[s.first] != quote || src[s.last] != quote) return s;
+// is the bytes between its quotes, as they stand, and the closing quote after
+// them cannot continue a number. An empty span is plain too.
+COLVANE_INLINE Span plain_text(const char *src, const Span &s) {
+    if (s.plain || s.first > s.last) return Span{s.first, s.last, true};
+    if (s.last - s.first < 1 || s.last - s.first > 65) return s;
+    if (src[s.first] != '"' || src[s.last] != '"') return s;
     for (std::ptrdiff_t i = s.first + 1; i < s.last; ++i)
-        if (src[i] == quote || src[i] == '\n') return s;
+        if (src[i] == '"' || src[i] == '\n') return s;
     return Span{s.first + 1, s.last - 1, true};
+}
+
+// The number of a field's span: the road to its text chosen once (in place,
+// a copy without commas, or unquoted first), the text vetted once, then
+// converted by the reader.
+template <class Reader>
+COLVANE_INLINE int number(const char *src, const Span &s, const Kit &k, Reader r) {
+    const Span t = plain_text(src, s);
+    if (!t.plain) return unquoted_first(src, s, k, r);
+    const char *p = src + t.first, *end = src + t.last + 1;
+    const unsigned seen = r.scan(p, end);
+    if (const int st = status(seen); st != ST_OK) return st;
+    if (Reader::comma_free && (seen & bit(thousands))) return without_commas(p, end, seen, r);
+    r.convert(p, end, seen);
+    return ST_OK;
 }
 
 } // namespace
 
 int span_int(const char *src, const Span &s, std::int32_t *out, const Kit &k) {
-    if (s.plain) {
-        const char *p = src + s.first, *end = src + s.last + 1;
-        return usual_int(p, end, out) ? ST_OK : int_of(p, end, out);
-    }
-    if (const Span in = plain_inside(src, s); in.plain) return span_int(src, in, out, k);
-    return copied_number(
-        src, s, k, [&](char *text, std::size_t len) { return int_of(text, text + len, out); });
+    return number(src, s, k, IntReader{out});
 }
 
 int span_real(const char *src, const Span &s, double *out, const Kit &k) {
-    int st;
-    if (s.plain) {
-        if (plain_real(src + s.first, src + s.last + 1, out, &st)) return st;
-    } else if (const Span in = plain_inside(src, s);
-               in.plain && plain_real(src + in.first, src + in.last + 1, out, &st)) {
-        return st;
-    }
-    // Thousands commas or quotes: the text is copied, vetted and converted.
-    return copied_number(src, s, k, [&](char *text, std::size_t) {
-        const int vetted = num_check(text);
-        if (vetted == ST_OK) *out = num_real(text);
-        return vetted;
-    });
+    return number(src, s, k, RealReader{out});
 }
 
 namespace {

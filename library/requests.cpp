@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Requests: what each export asks for, from the record to the answer. A request
-// finds its field's span (DLM_field for a delimited record, fixed_span for a
-// fixed position), then copies it unquoted (extract.cpp) or converts it
+// finds its field's span (DLM_field for a delimited record, FIX_span for a
+// fixed position), then has the kit unquote it (unquote.h) or converts it
 // (numbers.cpp). On failure a text output holds "" and a number 0.
 #include "internal.h"
+#include "scanner.h"
 
 namespace colvane {
 
@@ -27,7 +28,7 @@ int fixed_number(const char *rec, T *out, int pos, int len, int decimals, const 
     if (out) *out = T(0);
     if (!out) return ST_BADARG;
     Span s;
-    int st = fixed_span(rec, pos, len, &s, k);
+    int st = FIX_span(rec, pos, len, &s, k);
     if (st == ST_OK && (decimals < 0 || decimals > len)) st = ST_BADARG;
     return st == ST_OK ? convert(s) : st;
 }
@@ -39,7 +40,7 @@ int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k) {
     if (!out) return ST_BADARG;
     Span s;
     const int st = DLM_field(rec, n, sep, &s, k);
-    if (st == ST_OK && s.first <= s.last) unquote(rec, s, out, k);
+    if (st == ST_OK && s.first <= s.last) k.unquote(rec, s, out);
     return st;
 }
 
@@ -47,7 +48,7 @@ std::ptrdiff_t DLM_len(const char *rec, int n, char sep, const Kit &k) {
     Span s;
     const int st = DLM_field(rec, n, sep, &s, k);
     if (st != ST_OK) return st;
-    return s.first <= s.last ? static_cast<std::ptrdiff_t>(unquoted_length(rec, s, k)) : 0;
+    return s.first <= s.last ? static_cast<std::ptrdiff_t>(k.unquoted_length(rec, s)) : 0;
 }
 
 int DLM_iget(const char *rec, int *out, int n, char sep, const Kit &k) {
@@ -69,21 +70,21 @@ int DLM_dget(const char *rec, double *out, int n, char sep, const Kit &k) {
                         [&](const Span &s) { return span_real(rec, s, out, k); });
 }
 
-int fixed_sget(const char *rec, char *out, int pos, int len, const Kit &k) {
+int FIX_sget(const char *rec, char *out, int pos, int len, const Kit &k) {
     if (out) out[0] = '\0';
     if (!out) return ST_BADARG;
     Span s;
-    const int st = fixed_span(rec, pos, len, &s, k);
-    if (st == ST_OK) unquote(rec, s, out, k);
+    const int st = FIX_span(rec, pos, len, &s, k);
+    if (st == ST_OK) k.unquote(rec, s, out);
     return st;
 }
 
-int fixed_iget(const char *rec, int *out, int pos, int len, const Kit &k) {
+int FIX_iget(const char *rec, int *out, int pos, int len, const Kit &k) {
     return fixed_number(rec, out, pos, len, 0, k,
                         [&](const Span &s) { return span_int(rec, s, out, k); });
 }
 
-int fixed_fget(const char *rec, float *out, int pos, int len, int decimals, const Kit &k) {
+int FIX_fget(const char *rec, float *out, int pos, int len, int decimals, const Kit &k) {
     return fixed_number(rec, out, pos, len, decimals, k, [&](const Span &s) {
         double v;
         const int st = span_real(rec, s, &v, k);
@@ -94,7 +95,7 @@ int fixed_fget(const char *rec, float *out, int pos, int len, int decimals, cons
     });
 }
 
-int fixed_dget(const char *rec, double *out, int pos, int len, int decimals, const Kit &k) {
+int FIX_dget(const char *rec, double *out, int pos, int len, int decimals, const Kit &k) {
     return fixed_number(rec, out, pos, len, decimals, k, [&](const Span &s) {
         double v;
         const int st = span_real(rec, s, &v, k);

@@ -52,8 +52,10 @@ TEST(Numbers, CheckVetsBytesAndRemovesCommas) {
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
         std::string text = r.text;
-        EXPECT_EQ(num_check(text.data()), r.st);
-        EXPECT_STREQ(text.c_str(), r.after);
+        EXPECT_EQ(vet(text.data(), text.data() + text.size()), r.st);
+        text.resize(static_cast<std::size_t>(drop_commas(text.data(), text.data() + text.size()) -
+                                             text.data()));
+        EXPECT_EQ(text, r.after);
     }
 }
 
@@ -90,9 +92,7 @@ TEST(Numbers, IntegerConversionWrapsIn32Bits) {
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
-        std::int32_t v = 7;
-        EXPECT_EQ(int_of(r.text, r.text + std::strlen(r.text), &v), ST_OK);
-        EXPECT_EQ(v, r.want);
+        EXPECT_EQ(int_of(r.text, r.text + std::strlen(r.text)), r.want);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "internal.h"
 #include "kits.h"
 #include "rows.h"
+#include "scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -29,26 +30,26 @@ struct CountRow {
 
 TEST(Scanner, CountsUnquotedSeparatorsOverTheWholeBuffer) {
     const CountRow rows[] = {
-        {"", comma, ST_NODATA},
-        {"a", comma, 1},
-        {",", comma, 2},
-        {"\n", comma, 1},
-        {"a,b\n", comma, 2},
-        {"a,b\r\n", comma, 2},
-        {"a,\"b,c\",d", comma, 3},
-        {"a,\"b\"\"x,y\",c", comma, 3},
-        {"a,\"b,c", comma, 2},
-        {"a,b,c", tab, 1},
-        {"a\tb\t\"c\td\"\te", tab, 4},
-        {"a\nb,c", comma, 2},
-        {"a,b\rz,c", comma, 3},
-        {",,,,", comma, 5},
-        {"\"\"\"\",x", comma, 2},
-        {"\x80,\xFF", comma, 2},
+        {"", ',', ST_NODATA},
+        {"a", ',', 1},
+        {",", ',', 2},
+        {"\n", ',', 1},
+        {"a,b\n", ',', 2},
+        {"a,b\r\n", ',', 2},
+        {"a,\"b,c\",d", ',', 3},
+        {"a,\"b\"\"x,y\",c", ',', 3},
+        {"a,\"b,c", ',', 2},
+        {"a,b,c", '\t', 1},
+        {"a\tb\t\"c\td\"\te", '\t', 4},
+        {"a\nb,c", ',', 2},
+        {"a,b\rz,c", ',', 3},
+        {",,,,", ',', 5},
+        {"\"\"\"\",x", ',', 2},
+        {"\x80,\xFF", ',', 2},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.rec));
-        EXPECT_EQ(DLM_count(r.rec, r.sep), r.want);
+        for (const Kit *k : kits_here()) EXPECT_EQ(DLM_count(r.rec, r.sep, *k), r.want) << k->name;
     }
 }
 
@@ -82,12 +83,14 @@ TEST(Scanner, FieldSpansEndAtTheSeparatorsOfTheFirstLine) {
         {",", 1, ST_OK, 0, -1, false},
     };
     for (const auto &r : rows) {
-        SCOPED_TRACE(shown(r.rec) + " n=" + std::to_string(r.n));
-        Span s{-7, -7};
-        EXPECT_EQ(DLM_field(r.rec, r.n, comma, &s), r.st);
-        EXPECT_EQ(s.first, r.first);
-        EXPECT_EQ(s.last, r.last);
-        EXPECT_EQ(s.plain, r.plain);
+        for (const Kit *k : kits_here()) {
+            SCOPED_TRACE(shown(r.rec) + " n=" + std::to_string(r.n) + " kit " + k->name);
+            Span s{-7, -7};
+            EXPECT_EQ(DLM_field(r.rec, r.n, ',', &s, *k), r.st);
+            EXPECT_EQ(s.first, r.first);
+            EXPECT_EQ(s.last, r.last);
+            EXPECT_EQ(s.plain, r.plain);
+        }
     }
 }
 
@@ -123,16 +126,24 @@ TEST(Scanner, EveryKitReadsAsThePortableKitDoes) {
         std::size_t len = rng() % 300;
         for (std::size_t j = 0; j < len; ++j) rec += alphabet[rng() % (rng() % 4 ? 4 : 8)];
         const char *r = rec.c_str();
-        char sep = i % 2 ? comma : tab;
+        char sep = i % 2 ? ',' : '\t';
         const std::string want = reading(portable_kit(), r, sep);
         for (const Kit *k : kits) {
             SCOPED_TRACE(shown(rec) + " kit " + kit_name(*k));
             ASSERT_EQ(reading(*k, r, sep), want);
             for (std::size_t limit : {std::size_t{0}, len / 2, len, len + 1, len + 100})
                 ASSERT_EQ(k->length_within(r, limit), limit < len ? limit : len);
-            for (std::size_t from = 0; from < len; from += 1 + rng() % 50)
-                ASSERT_EQ(k->next_stop(r + from, r + len),
-                          portable_kit().next_stop(r + from, r + len));
+            // Unquoting from anywhere to the end: the search for the next
+            // quote or LF, whole blocks at a time, then byte by byte.
+            for (std::size_t from = 0; from < len; from += 1 + rng() % 50) {
+                const Span s{static_cast<std::ptrdiff_t>(from),
+                             static_cast<std::ptrdiff_t>(len) - 1};
+                std::vector<char> got(len + 1), want_text(len + 1);
+                const std::size_t n = portable_kit().unquote(r, s, want_text.data());
+                ASSERT_EQ(k->unquote(r, s, got.data()), n);
+                ASSERT_STREQ(got.data(), want_text.data());
+                ASSERT_EQ(k->unquoted_length(r, s), n);
+            }
         }
     }
 }
@@ -180,20 +191,20 @@ class GuardedPage {
 
 // Every routine that reads a record, on kit k, as one string to compare.
 std::string every_reading(const Kit &k, const char *r) {
-    std::string d = reading(k, r, comma) + "#" + reading(k, r, tab);
+    std::string d = reading(k, r, ',') + "#" + reading(k, r, '\t');
     const std::size_t len = std::strlen(r);
     std::vector<char> out(len + 1);
     for (int n = 1; n <= 3; ++n) {
         int i = 0;
         double v = 0;
-        int si = DLM_iget(r, &i, n, comma, k), sv = DLM_dget(r, &v, n, comma, k);
+        int si = DLM_iget(r, &i, n, ',', k), sv = DLM_dget(r, &v, n, ',', k);
         d += "|" + std::to_string(si) + " " + std::to_string(i) + " " + std::to_string(sv) + " " +
              std::to_string(v);
     }
     for (int pos : {1, 2, int(len) - 1, int(len), int(len) + 1})
         for (int width : {1, 2, 64, int(len)}) {
-            int st = fixed_sget(r, out.data(), pos, width, k);
-            int i = 0, si = fixed_iget(r, &i, pos, width, k);
+            int st = FIX_sget(r, out.data(), pos, width, k);
+            int i = 0, si = FIX_iget(r, &i, pos, width, k);
             d += "|" + std::to_string(st) + " " + out.data() + " " + std::to_string(si) + " " +
                  std::to_string(i);
         }

@@ -3,6 +3,7 @@
 
 #include "kits.h"
 #include "oracle.h"
+#include "scanner.h"
 
 #include <bit>
 #include <cstdint>
@@ -13,12 +14,9 @@ namespace oracle {
 
 namespace {
 
-using colvane::comma;
-using colvane::tab;
-
 constexpr char guard = '\x5A';
 
-std::string sep_name(char sep) { return sep == comma ? "CSV" : "TAB"; }
+std::string sep_name(char sep) { return sep == ',' ? "CSV" : "TAB"; }
 
 template <class T>
 bool same(T a, T b) {
@@ -90,7 +88,7 @@ std::string same_span(const char *rec, int n, char sep, const colvane::Kit &k) {
 // The delimited routines on kit k against the reference; on the best kit the
 // exports too.
 std::string delimited(const char *rec, std::size_t len, int n, char sep, const colvane::Kit &k) {
-    const bool csv = sep == comma, exports = &k == &colvane::kit_best();
+    const bool csv = sep == ',', exports = &k == &colvane::kit_best();
     std::string d, name = sep_name(sep) + " on " + kit_name(k);
     auto check = [&](std::string r) {
         if (d.empty() && !r.empty()) d = r;
@@ -154,26 +152,26 @@ std::string fixed(const char *rec, std::size_t len, const Query &q, const colvan
     auto want_double = [&](double *v) { return oracle::FL_dget(rec, v, pos, width, dec); };
 
     TextOut got(len);
-    int st = colvane::fixed_sget(rec, got.buf.data(), pos, width, k);
-    check(compare_text(("fixed_sget" + on).c_str(), len, st, got, want_st, want));
+    int st = colvane::FIX_sget(rec, got.buf.data(), pos, width, k);
+    check(compare_text(("FIX_sget" + on).c_str(), len, st, got, want_st, want));
     check(same_number<int>(
-        "fixed_iget" + on, [&](int *v) { return colvane::fixed_iget(rec, v, pos, width, k); },
+        "FIX_iget" + on, [&](int *v) { return colvane::FIX_iget(rec, v, pos, width, k); },
         want_int));
     check(same_number<float>(
-        "fixed_fget" + on,
-        [&](float *v) { return colvane::fixed_fget(rec, v, pos, width, dec, k); }, want_float));
+        "FIX_fget" + on, [&](float *v) { return colvane::FIX_fget(rec, v, pos, width, dec, k); },
+        want_float));
     check(same_number<double>(
-        "fixed_dget" + on,
-        [&](double *v) { return colvane::fixed_dget(rec, v, pos, width, dec, k); }, want_double));
-    // The copier on the same span, wherever the record holds it, and its count.
+        "FIX_dget" + on, [&](double *v) { return colvane::FIX_dget(rec, v, pos, width, dec, k); },
+        want_double));
+    // Unquoting the same span, wherever the record holds it, and its length.
     std::ptrdiff_t first = std::ptrdiff_t{pos} - 1, last = first + width - 1;
     TextOut g(len), w(len);
     if (span_copy(rec, w.buf.data(), first, last) == 0) {
         const colvane::Span s{first, last};
-        const std::size_t n = colvane::unquote(rec, s, g.buf.data(), k);
+        const std::size_t n = k.unquote(rec, s, g.buf.data());
         check(compare_text(("unquote" + on).c_str(), len, 0, g, 0, w));
         if (n != std::strlen(w.buf.data())) check("unquote" + on + ": length");
-        if (colvane::unquoted_length(rec, s, k) != n) check("unquoted_length" + on);
+        if (k.unquoted_length(rec, s) != n) check("unquoted_length" + on);
     }
     if (&k != &colvane::kit_best()) return d;
 
@@ -196,19 +194,21 @@ std::string fixed(const char *rec, std::size_t len, const Query &q, const colvan
 std::string number_differences(const char *text) {
     std::string vetted = text;
     const int want_st = num_check(vetted.data());
-    std::int32_t got = 7, want = want_st == ST_OK ? num_int(vetted.c_str()) : 7;
-    if (colvane::int_of(text, text + std::strlen(text), &got) != want_st || got != want)
-        return "int_of";
+    const char *end = text + std::strlen(text);
+    if (colvane::vet(text, end) != want_st) return "vet";
+    std::string dropped = text;
+    dropped.resize(static_cast<std::size_t>(
+        colvane::drop_commas(dropped.data(), dropped.data() + dropped.size()) - dropped.data()));
+    if (dropped != vetted.c_str()) return "drop_commas";
+    if (want_st == ST_OK && colvane::int_of(text, end) != num_int(vetted.c_str())) return "int_of";
     if (!same(colvane::num_real(text), num_real(text))) return "num_real";
-    std::string a = text, b = text;
-    if (colvane::num_check(a.data()) != num_check(b.data()) || a != b) return "num_check";
     return {};
 }
 
 std::string differences(const char *rec, const Query &q, const colvane::Kit &k) {
     std::size_t len = std::strlen(rec);
-    std::string d = delimited(rec, len, q.n, comma, k);
-    if (d.empty()) d = delimited(rec, len, q.n, tab, k);
+    std::string d = delimited(rec, len, q.n, ',', k);
+    if (d.empty()) d = delimited(rec, len, q.n, '\t', k);
     if (d.empty()) d = fixed(rec, len, q, k);
     if (d.empty()) d = number_differences(rec);
     return d;

@@ -18,10 +18,6 @@
 
 namespace oracle {
 
-using colvane::comma;
-using colvane::quote;
-using colvane::tab;
-
 namespace {
 
 char *scratch_take(std::size_t size) { return static_cast<char *>(std::malloc(size)); }
@@ -45,7 +41,7 @@ int scratch_number(const char *rec, T *out, Extract extract, Convert convert) {
 
 } // namespace oracle
 
-// scanner.cpp
+// The scanner: field count and separator search.
 namespace oracle {
 
 std::ptrdiff_t DLM_count(const char *rec, char sep) {
@@ -54,7 +50,7 @@ std::ptrdiff_t DLM_count(const char *rec, char sep) {
     bool quoted = false;
     std::ptrdiff_t seps = 0;
     for (const char *p = rec; *p; ++p) {
-        if (*p == quote) quoted = !quoted;
+        if (*p == '"') quoted = !quoted;
         if (*p == sep && !quoted) ++seps;
     }
     return seps + 1;
@@ -69,7 +65,7 @@ std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep) {
     std::ptrdiff_t found = 0;
     std::ptrdiff_t i = 0;
     for (; rec[i] != '\0' && rec[i] != '\r' && rec[i] != '\n'; ++i) {
-        if (rec[i] == quote) quoted = !quoted;
+        if (rec[i] == '"') quoted = !quoted;
         if (rec[i] == sep && !quoted && ++found == n) break;
     }
     return i;
@@ -77,7 +73,7 @@ std::ptrdiff_t DLM_seppos(const char *rec, std::ptrdiff_t n, char sep) {
 
 } // namespace oracle
 
-// extract.cpp
+// Field extraction: the span copier and the text getters.
 namespace oracle {
 
 // Copies src[first..last] into dst, dropping a quote at either end and every LF.
@@ -93,11 +89,11 @@ int span_copy(const char *src, char *dst, std::ptrdiff_t first, std::ptrdiff_t l
         char c = src[j];
         bool keep;
         if (j == first || j == last) {
-            keep = c != quote && c != '\n';
+            keep = c != '"' && c != '\n';
         } else if (escaped) {
             escaped = false;
             keep = c != '\n';
-        } else if (c == quote) {
+        } else if (c == '"') {
             escaped = true;
             keep = false;
         } else {

@@ -4,6 +4,7 @@
 // convention, with the stack pointer checked around each call on 32-bit x86.
 #include "colvane.h"
 #include "misaligned.h"
+#include "rows.h"
 
 #include <gtest/gtest.h>
 
@@ -97,132 +98,104 @@ std::string text(int st, double v) {
     return buf;
 }
 
+// A reading export called with its output (text, or a number preset to 7, so
+// that a row shows whether a failed read cleared it) and the arguments after
+// it; the status, then the output, as text.
+template <class F, class T, class... A>
+std::string read(FARPROC p, long &moved, const char *record, A... args) {
+    if constexpr (std::is_same_v<T, char>) {
+        char out[32] = "";
+        int st = probe(as<F>(p), moved, 16, record, out, args...);
+        return text(st, out);
+    } else {
+        T v = 7;
+        int st = probe(as<F>(p), moved, 16, record, &v, args...);
+        return text(st, v);
+    }
+}
+
+// What a caller declares each export as: the pointer types above.
+enum class Kind {
+    sget,
+    len,
+    iget,
+    fget,
+    dget,
+    count,
+    main,
+    version,
+    fl_sget,
+    fl_iget,
+    fl_fget,
+    fl_dget
+};
+
 // One call of each export, by number, with the result as text.
 struct Call {
     int number;
-    std::string (*run)(FARPROC, long &moved);
+    Kind kind;
+    const char *record;
+    int args[3]; // the field number; the position, length and decimals; the load reason
     const char *want;
 };
 
 const Call calls[] = {
-    {1,
-     [](FARPROC p, long &m) {
-         char out[32];
-         int st = probe(as<sget_t>(p), m, 16, "a,\"b,c\",d\r\n", out, 2);
-         return text(st, out);
-     },
-     "0 b,c"},
-    {2,
-     [](FARPROC p, long &m) {
-         char out[32];
-         int st = probe(as<sget_t>(p), m, 16, "7\t12\tTokyo Station\n", out, 3);
-         return text(st, out);
-     },
-     "0 Tokyo Station"},
-    {3, [](FARPROC p, long &m) { return text(probe(as<len_t>(p), m, 16, "a,\"b,c\"", 2)); }, "3"},
-    {4, [](FARPROC p, long &m) { return text(probe(as<len_t>(p), m, 16, "a\tbcde", 2)); }, "4"},
-    {5,
-     [](FARPROC p, long &m) {
-         int v = 7;
-         int st = probe(as<iget_t>(p), m, 16, "x,\"1,000\"", &v, 2);
-         return text(st, v);
-     },
-     "0 1000"},
-    {6,
-     [](FARPROC p, long &m) {
-         int v = 7;
-         int st = probe(as<iget_t>(p), m, 16, "7\t-12\n", &v, 2);
-         return text(st, v);
-     },
-     "0 -12"},
-    {7,
-     [](FARPROC p, long &m) {
-         int v = 7;
-         int st = probe(as<iget_t>(p), m, 16, "2147483648", &v, 1);
-         return text(st, v);
-     },
-     "0 -2147483648"},
-    {8,
-     [](FARPROC p, long &m) {
-         int v = 7;
-         int st = probe(as<iget_t>(p), m, 16, "1\tx", &v, 2);
-         return text(st, v);
-     },
-     "-4 0"},
-    {9,
-     [](FARPROC p, long &m) {
-         float v = 7;
-         int st = probe(as<fget_t>(p), m, 16, "1.5,22.75", &v, 2);
-         return text(st, v);
-     },
-     "0 22.75"},
-    {10,
-     [](FARPROC p, long &m) {
-         float v = 7;
-         int st = probe(as<fget_t>(p), m, 16, "1\t0.1", &v, 2);
-         return text(st, v);
-     },
-     "0 0.10000000149011612"},
-    {11,
-     [](FARPROC p, long &m) {
-         double v = 7;
-         int st = probe(as<dget_t>(p), m, 16, "0.1,2", &v, 1);
-         return text(st, v);
-     },
-     "0 0.10000000000000001"},
-    {12,
-     [](FARPROC p, long &m) {
-         double v = 7;
-         int st = probe(as<dget_t>(p), m, 16, "1\t\"-1,234.5e-2\"", &v, 2);
-         return text(st, v);
-     },
-     "0 -12.345000000000001"},
-    {13, [](FARPROC p, long &m) { return text(probe(as<count_t>(p), m, 16, "a,b,\"c,d\"")); }, "3"},
-    {14, [](FARPROC p, long &m) { return text(probe(as<count_t>(p), m, 16, "a\tb")); }, "2"},
-    {15,
-     [](FARPROC p, long &m) {
-         int x = 0;
-         return text(
-             probe(as<main_t>(p), m, 16, static_cast<void *>(&x), 3ul, static_cast<void *>(&x)));
-     },
-     "1"},
-    {16, [](FARPROC p, long &m) { return text(probe(as<version_t>(p), m, 16)); }, "93"},
-    {17,
-     [](FARPROC p, long &m) {
-         char out[32];
-         int st = probe(as<fl_sget_t>(p), m, 16, "abcdef", out, 2, 3);
-         return text(st, out);
-     },
-     "0 bcd"},
-    {18,
-     [](FARPROC p, long &m) {
-         int v = 7;
-         int st = probe(as<fl_iget_t>(p), m, 16, "xx123", &v, 3, 3);
-         return text(st, v);
-     },
-     "0 123"},
-    {19,
-     [](FARPROC p, long &m) {
-         int v = 7;
-         int st = probe(as<fl_iget_t>(p), m, 16, "xx123", &v, 3, 4);
-         return text(st, v);
-     },
-     "-2 0"},
-    {20,
-     [](FARPROC p, long &m) {
-         float v = 7;
-         int st = probe(as<fl_fget_t>(p), m, 16, "12345", &v, 1, 5, 2);
-         return text(st, v);
-     },
-     "0 123.44999694824219"},
-    {21,
-     [](FARPROC p, long &m) {
-         double v = 7;
-         int st = probe(as<fl_dget_t>(p), m, 16, "12345", &v, 1, 5, 3);
-         return text(st, v);
-     },
-     "0 12.345000000000001"},
+    {1, Kind::sget, "a,\"b,c\",d\r\n", {2}, "0 b,c"},
+    {2, Kind::sget, "7\t12\tTokyo Station\n", {3}, "0 Tokyo Station"},
+    {3, Kind::len, "a,\"b,c\"", {2}, "3"},
+    {4, Kind::len, "a\tbcde", {2}, "4"},
+    {5, Kind::iget, "x,\"1,000\"", {2}, "0 1000"},
+    {6, Kind::iget, "7\t-12\n", {2}, "0 -12"},
+    {7, Kind::iget, "2147483648", {1}, "0 -2147483648"},
+    {8, Kind::iget, "1\tx", {2}, "-4 0"},
+    {9, Kind::fget, "1.5,22.75", {2}, "0 22.75"},
+    {10, Kind::fget, "1\t0.1", {2}, "0 0.10000000149011612"},
+    {11, Kind::dget, "0.1,2", {1}, "0 0.10000000000000001"},
+    {12, Kind::dget, "1\t\"-1,234.5e-2\"", {2}, "0 -12.345000000000001"},
+    {13, Kind::count, "a,b,\"c,d\"", {}, "3"},
+    {14, Kind::count, "a\tb", {}, "2"},
+    {15, Kind::main, nullptr, {3}, "1"}, // DLL_THREAD_DETACH
+    {16, Kind::version, nullptr, {}, "93"},
+    {17, Kind::fl_sget, "abcdef", {2, 3}, "0 bcd"},
+    {18, Kind::fl_iget, "xx123", {3, 3}, "0 123"},
+    {19, Kind::fl_iget, "xx123", {3, 4}, "-2 0"},
+    {20, Kind::fl_fget, "12345", {1, 5, 2}, "0 123.44999694824219"},
+    {21, Kind::fl_dget, "12345", {1, 5, 3}, "0 12.345000000000001"},
 };
+
+std::string call(const Call &c, FARPROC p, long &moved) {
+    const auto [a, b, d] = c.args;
+    switch (c.kind) {
+    case Kind::sget:
+        return read<sget_t, char>(p, moved, c.record, a);
+    case Kind::len:
+        return text(probe(as<len_t>(p), moved, 16, c.record, a));
+    case Kind::iget:
+        return read<iget_t, int>(p, moved, c.record, a);
+    case Kind::fget:
+        return read<fget_t, float>(p, moved, c.record, a);
+    case Kind::dget:
+        return read<dget_t, double>(p, moved, c.record, a);
+    case Kind::count:
+        return text(probe(as<count_t>(p), moved, 16, c.record));
+    case Kind::main: {
+        int x = 0;
+        void *any = &x;
+        return text(probe(as<main_t>(p), moved, 16, any, static_cast<unsigned long>(a), any));
+    }
+    case Kind::version:
+        return text(probe(as<version_t>(p), moved, 16));
+    case Kind::fl_sget:
+        return read<fl_sget_t, char>(p, moved, c.record, a, b);
+    case Kind::fl_iget:
+        return read<fl_iget_t, int>(p, moved, c.record, a, b);
+    case Kind::fl_fget:
+        return read<fl_fget_t, float>(p, moved, c.record, a, b, d);
+    case Kind::fl_dget:
+        return read<fl_dget_t, double>(p, moved, c.record, a, b, d);
+    }
+    return "no caller for this kind";
+}
 
 class Dll : public ::testing::Test {
   protected:
@@ -253,12 +226,12 @@ TEST_F(Dll, EveryExportByNumberAsAStdcallCallerCallsIt) {
     ASSERT_EQ(std::size(calls), std::size(exports));
     for (const Call &c : calls) {
         const Export &e = exports[c.number - 1];
-        SCOPED_TRACE(std::to_string(c.number) + " " + e.name);
+        SCOPED_TRACE(std::to_string(c.number) + " " + e.name + " " + shown(c.record));
         ASSERT_EQ(e.number, c.number);
         FARPROC p = GetProcAddress(dll, MAKEINTRESOURCEA(c.number));
         ASSERT_NE(p, nullptr);
         long moved = -1;
-        EXPECT_EQ(c.run(p, moved), c.want);
+        EXPECT_EQ(call(c, p, moved), c.want);
         EXPECT_EQ(moved, 0) << "the stack pointer moved across the call";
     }
 }

@@ -6,6 +6,7 @@
 #include "internal.h"
 #include "kits.h"
 #include "misaligned.h"
+#include "scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -41,49 +42,47 @@ TEST(Misaligned, EveryKitOnEveryStackOffsetGivesWhatItGivesAligned) {
                 for (int n = 1; n <= 5; ++n) {
                     SCOPED_TRACE(kit_name(*k) + " offset " + std::to_string(offset) + " n " +
                                  std::to_string(n) + " " + r);
-                    const std::uint32_t sget[] = {word(rec), word(got.data()), word(n), word(comma),
+                    const std::uint32_t sget[] = {word(rec), word(got.data()), word(n), word(','),
                                                   word(k)};
-                    int want_st = DLM_sget(rec, want.data(), n, comma, *k);
+                    int want_st = DLM_sget(rec, want.data(), n, ',', *k);
                     auto st = static_cast<int>(
                         call_on_stack(reinterpret_cast<const void *>(&DLM_sget), sget, 5, offset));
                     ASSERT_EQ(st, want_st);
                     ASSERT_STREQ(got.data(), want.data());
 
                     double d = 0, dw = 0;
-                    const std::uint32_t dget[] = {word(rec), word(&d), word(n), word(comma),
-                                                  word(k)};
-                    want_st = DLM_dget(rec, &dw, n, comma, *k);
+                    const std::uint32_t dget[] = {word(rec), word(&d), word(n), word(','), word(k)};
+                    want_st = DLM_dget(rec, &dw, n, ',', *k);
                     st = static_cast<int>(
                         call_on_stack(reinterpret_cast<const void *>(&DLM_dget), dget, 5, offset));
                     ASSERT_EQ(st, want_st);
                     ASSERT_EQ(std::memcmp(&d, &dw, sizeof d), 0);
 
                     int v = 0, vw = 0;
-                    const std::uint32_t iget[] = {word(rec), word(&v), word(n), word(comma),
-                                                  word(k)};
-                    want_st = DLM_iget(rec, &vw, n, comma, *k);
+                    const std::uint32_t iget[] = {word(rec), word(&v), word(n), word(','), word(k)};
+                    want_st = DLM_iget(rec, &vw, n, ',', *k);
                     st = static_cast<int>(
                         call_on_stack(reinterpret_cast<const void *>(&DLM_iget), iget, 5, offset));
                     ASSERT_EQ(st, want_st);
                     ASSERT_EQ(v, vw);
 
-                    const std::uint32_t len[] = {word(rec), word(n), word(comma), word(k)};
+                    const std::uint32_t len[] = {word(rec), word(n), word(','), word(k)};
                     ASSERT_EQ(static_cast<std::ptrdiff_t>(static_cast<std::int32_t>(call_on_stack(
                                   reinterpret_cast<const void *>(&DLM_len), len, 4, offset))),
-                              DLM_len(rec, n, comma, *k));
+                              DLM_len(rec, n, ',', *k));
 
                     const std::uint32_t fixed[] = {word(rec), word(got.data()), word(n),
                                                    word(n + 3), word(k)};
-                    want_st = fixed_sget(rec, want.data(), n, n + 3, *k);
-                    st = static_cast<int>(call_on_stack(reinterpret_cast<const void *>(&fixed_sget),
-                                                        fixed, 5, offset));
+                    want_st = FIX_sget(rec, want.data(), n, n + 3, *k);
+                    st = static_cast<int>(
+                        call_on_stack(reinterpret_cast<const void *>(&FIX_sget), fixed, 5, offset));
                     ASSERT_EQ(st, want_st);
                     ASSERT_STREQ(got.data(), want.data());
                 }
-                const std::uint32_t count[] = {word(rec), word(comma), word(k)};
+                const std::uint32_t count[] = {word(rec), word(','), word(k)};
                 ASSERT_EQ(static_cast<std::ptrdiff_t>(static_cast<std::int32_t>(call_on_stack(
                               reinterpret_cast<const void *>(&DLM_count), count, 3, offset))),
-                          DLM_count(rec, comma, *k));
+                          DLM_count(rec, ',', *k));
             }
         }
     }

@@ -73,7 +73,7 @@ std::string with_tabs(const char *s) {
     return r;
 }
 
-TEST(Extract, CsvFieldsAsTextAndLength) {
+TEST(Unquote, CsvFieldsAsTextAndLength) {
     for (const auto &r : csv_rows) {
         SCOPED_TRACE(shown(r.rec) + " field " + std::to_string(r.n));
         std::vector<char> out(std::strlen(r.rec) + 1, 'X');
@@ -83,7 +83,7 @@ TEST(Extract, CsvFieldsAsTextAndLength) {
     }
 }
 
-TEST(Extract, TabFieldsMatchTheCommaRowsWithTabs) {
+TEST(Unquote, TabFieldsMatchTheCommaRowsWithTabs) {
     for (const auto &r : csv_rows) {
         std::string rec = with_tabs(r.rec), want = with_tabs(r.want);
         SCOPED_TRACE(shown(rec) + " field " + std::to_string(r.n));
@@ -94,7 +94,7 @@ TEST(Extract, TabFieldsMatchTheCommaRowsWithTabs) {
     }
 }
 
-TEST(Extract, EachLayoutSplitsOnItsOwnSeparatorOnly) {
+TEST(Unquote, EachLayoutSplitsOnItsOwnSeparatorOnly) {
     char out[16];
     EXPECT_EQ(TAB_sget("1\t2\t3", out, 2), ST_OK);
     EXPECT_STREQ(out, "2");
@@ -111,9 +111,9 @@ struct SpanRow {
     int st;
 };
 
-// The copy rules on spans, through the library's copier and the reference's
+// The unquoting rules on spans, through each kit's unquote and the reference's
 // checked one; the reference also refuses spans that the library never forms.
-TEST(Extract, SpansCopyUnquoted) {
+TEST(Unquote, SpansCopyUnquoted) {
     const SpanRow rows[] = {
         {"abc", 0, 2, "abc", 0},
         {"\"abc\"", 0, 4, "abc", 0},
@@ -142,18 +142,18 @@ TEST(Extract, SpansCopyUnquoted) {
             SCOPED_TRACE(kit_name(*k));
             std::memset(out, 'X', sizeof out);
             const Span s{r.first, r.last};
-            EXPECT_EQ(unquote(r.src, s, out, *k), std::strlen(r.want));
+            EXPECT_EQ(k->unquote(r.src, s, out), std::strlen(r.want));
             EXPECT_STREQ(out, r.want);
-            EXPECT_EQ(unquoted_length(r.src, s, *k), std::strlen(r.want));
+            EXPECT_EQ(k->unquoted_length(r.src, s), std::strlen(r.want));
         }
     }
 }
 
 // Runs of quotes that start at every offset of a block and cross into the
-// next: the block copiers carry whether the last quote of a block was dropped,
+// next: the block unquoting carries whether the last quote of a block was dropped,
 // and must copy and count as the portable kit does, for fields that start
 // anywhere in a block.
-TEST(Extract, QuoteRunsAcrossBlocksCopyAsThePortableKitDoes) {
+TEST(Unquote, QuoteRunsAcrossBlocksCopyAsThePortableKitDoes) {
     const Kit &portable = portable_kit();
     for (std::size_t lead = 0; lead < 64; ++lead)
         for (std::size_t run = 1; run <= 7; ++run)
@@ -164,13 +164,13 @@ TEST(Extract, QuoteRunsAcrossBlocksCopyAsThePortableKitDoes) {
                 const Span s{static_cast<std::ptrdiff_t>(lead),
                              static_cast<std::ptrdiff_t>(rec.size()) - 1};
                 std::vector<char> want(rec.size() + 1), got(rec.size() + 1);
-                const std::size_t n = unquote(rec.c_str(), s, want.data(), portable);
+                const std::size_t n = portable.unquote(rec.c_str(), s, want.data());
                 for (const Kit *k : kits_here()) {
                     SCOPED_TRACE(kit_name(*k) + " lead " + std::to_string(lead) + " run " +
                                  std::to_string(run) + " at " + std::to_string(at));
-                    ASSERT_EQ(unquote(rec.c_str(), s, got.data(), *k), n);
+                    ASSERT_EQ(k->unquote(rec.c_str(), s, got.data()), n);
                     ASSERT_STREQ(got.data(), want.data());
-                    ASSERT_EQ(unquoted_length(rec.c_str(), s, *k), n);
+                    ASSERT_EQ(k->unquoted_length(rec.c_str(), s), n);
                 }
             }
 }
@@ -193,7 +193,7 @@ const char *const guard_records[] = {
     "x,\"\"\"\"\"\"\"\"\",y",
 };
 
-TEST(Extract, TextGettersWriteNoBytePastRecordLengthPlusOne) {
+TEST(Unquote, TextGettersWriteNoBytePastRecordLengthPlusOne) {
     constexpr std::size_t guard = 32;
     for (const char *rec : guard_records) {
         std::string tabbed = with_tabs(rec);

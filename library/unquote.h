@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Fields as text: the copy rules, written once over a kit. Each kit's copier
-// is compiled in scanner.cpp beside its walks, and unquote (internal.h)
-// reaches it through the kit.
+// Unquoting: a field's text from its span, written once over a block kit
+// (kit.h). kits.cpp compiles it for each kit beside the walks, and the
+// requests reach it through the kit's table (Kit::unquote and
+// Kit::unquoted_length).
 //
 // The rules for the bytes src[first..last] of a span: a quote at either end and
 // every LF are dropped; an interior quote is dropped and makes the next
@@ -25,13 +26,13 @@ COLVANE_INLINE const char *next_stop(const char *p, const char *end) {
     return p;
 }
 
-// Walks a span under the copy rules, handing each run of bytes that stays to
+// Walks a span under the rules above, handing each run of bytes that stays to
 // keep(from, count). The runs between the quotes and LFs are found a block at
 // a time, so a long quoted field costs about a copy.
 template <class K, class Keep>
 COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
     const char *p = src + s.first, *last = src + s.last;
-    if (*p != quote && *p != '\n' && *p != '\0') keep(p, 1);
+    if (*p != '"' && *p != '\n' && *p != '\0') keep(p, 1);
     if (p == last) return;
     const char *run = ++p;
     while (p < last) {
@@ -39,31 +40,32 @@ COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
         if (stop == last) break;
         keep(run, static_cast<std::size_t>(stop - run));
         p = run = stop + 1;
-        if (*stop == quote && p < last) {
+        if (*stop == '"' && p < last) {
             // The byte after an interior quote stays, unless it is an LF.
             if (*p == '\n') run = p + 1;
             ++p;
         }
     }
     keep(run, static_cast<std::size_t>(last - run));
-    if (*last != quote && *last != '\n' && *last != '\0') keep(last, 1);
+    if (*last != '"' && *last != '\n' && *last != '\0') keep(last, 1);
 }
 
-// A kit may copy plain bytes by moves of its own, and quoted spans by a
-// block copier of its own (kit_avx512.h).
+// A kit may copy plain bytes by moves of its own (copy_plain: kit_avx2.h,
+// kit_avx512.h), and unquote whole spans by block operations of its own
+// (unquote: kit_avx512.h's VBMI2 kit).
 template <class K>
 concept PlainCopier = requires(const char *p, char *d) {
     K::copy_plain(p, std::size_t{1}, d);
 };
 template <class K>
-concept BlockCopier = requires(const char *p, char *d) {
+concept BlockUnquoter = requires(const char *p, char *d) {
     K::template unquote<true>(p, 1, d);
 };
 
 // For 0 <= s.first <= s.last <= strlen(src): writes the text and a NUL and
 // returns the text's length.
 template <class K>
-COLVANE_INLINE std::size_t copy(const char *src, const Span &s, char *dst) {
+COLVANE_INLINE std::size_t unquote(const char *src, const Span &s, char *dst) {
     const auto n = static_cast<std::size_t>(s.last - s.first) + 1;
     std::size_t w = 0;
     if (s.plain) {
@@ -72,7 +74,7 @@ COLVANE_INLINE std::size_t copy(const char *src, const Span &s, char *dst) {
         else
             std::memcpy(dst, src + s.first, n);
         w = n;
-    } else if constexpr (BlockCopier<K>) {
+    } else if constexpr (BlockUnquoter<K>) {
         w = K::template unquote<true>(src + s.first, n, dst);
     } else {
         runs<K>(src, s, [&](const char *from, std::size_t count) {
@@ -84,12 +86,12 @@ COLVANE_INLINE std::size_t copy(const char *src, const Span &s, char *dst) {
     return w;
 }
 
-// The length of the text that copy writes, without writing it.
+// The length of the text that unquote writes, without writing it.
 template <class K>
-COLVANE_INLINE std::size_t copy_length(const char *src, const Span &s) {
+COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
     const auto n = static_cast<std::size_t>(s.last - s.first) + 1;
     if (s.plain) return n;
-    if constexpr (BlockCopier<K>) {
+    if constexpr (BlockUnquoter<K>) {
         return K::template unquote<false>(src + s.first, n, nullptr);
     } else {
         std::size_t w = 0;

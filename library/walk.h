@@ -1,40 +1,31 @@
 // SPDX-License-Identifier: MIT
-// Field boundaries of delimited records. Quoting is decided by parity alone: a
-// separator counts only while an even number of quotes has been seen.
+// The walks over a delimited record, written once over a block kit (kit.h):
+// the field count, the record's length and the span of a field. Quoting is
+// decided by parity alone: a separator counts only while an even number of
+// quotes has been seen.
 //
-// The record is read in blocks of 64 bytes (kit.h). Each block becomes bit
-// masks of its separators, quotes, line ends and NULs; the quote parity at every
-// byte is the prefix XOR of the quote mask, carried from block to block. The
-// walk finds the terminating NUL in the same loads, so it reads the record once
-// and takes no length first. Everything below is written once over a kit; the
-// kit's walks are compiled once per kit, and the kit is chosen once.
-#include "extract.h"
-#include "internal.h"
-#include "kit_portable.h"
+// The record is read in blocks of 64 bytes. Each block becomes bit masks of its
+// separators, quotes, line ends and NULs; the quote parity at every byte is the
+// prefix XOR of the quote mask, carried from block to block. The walks find
+// the terminating NUL in the same loads, so the count and the search of the
+// first line read the record once, with no length taken first; only a field
+// past the first line's end costs more, a count of the whole buffer and, for
+// the field after the last, its length (later_line_field). kits.cpp compiles
+// the walks for each kit.
+#pragma once
 
-#if !defined(COLVANE_PORTABLE) && (defined(__SSE2__) || defined(_M_X64))
-#define COLVANE_HAS_SSE2 1
-#include "kit_sse2.h"
-#endif
-#if !defined(COLVANE_PORTABLE) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define COLVANE_HAS_AVX_KITS 1
-#include "kit_avx512.h"
-#endif
-#if !defined(COLVANE_PORTABLE) && defined(__aarch64__) && defined(__GNUC__)
-#define COLVANE_HAS_NEON_KITS 1
-#include "kit_neon.h"
-#if defined(__linux__)
-#include <sys/auxv.h>
-#endif
-#endif
+#include "internal.h"
 
 #include <bit>
 
 namespace colvane {
 
+// Only kits.cpp includes this file; its walks are stamped there for each kit.
 namespace {
 
-std::ptrdiff_t at(std::uintptr_t i) { return static_cast<std::ptrdiff_t>(i); }
+// An address difference as a record index (below zero for a block that starts
+// before the record).
+COLVANE_INLINE std::ptrdiff_t index_of(std::uintptr_t i) { return static_cast<std::ptrdiff_t>(i); }
 
 // Where the walk is among a record's blocks, from the one that holds its first
 // byte to the one that holds its NUL: the block's address, the record index of
@@ -50,7 +41,7 @@ template <class K>
 COLVANE_INLINE Cursor first_block(const char *rec) {
     const auto r = reinterpret_cast<std::uintptr_t>(rec);
     const std::uintptr_t a = r & ~(K::align - 1);
-    return Cursor{a, at(a - r), ~std::uint64_t{0} << (r - a)};
+    return Cursor{a, index_of(a - r), ~std::uint64_t{0} << (r - a)};
 }
 
 COLVANE_INLINE void next_block(Cursor &c) {
@@ -180,15 +171,15 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     std::uint64_t from = c.keep; // the field's bits in this block
     std::ptrdiff_t first = 0;
     for (std::ptrdiff_t need = n - 1; need > 0;) {
-        const std::ptrdiff_t k = K::popcount(seps);
-        if (k >= need) {
-            const std::ptrdiff_t at = K::select(seps, need - 1);
-            first = c.index + at + 1;
-            from = ~std::uint64_t{0} << at << 1;
+        const std::ptrdiff_t here = K::popcount(seps);
+        if (here >= need) {
+            const std::ptrdiff_t opening = K::select(seps, need - 1);
+            first = c.index + opening + 1;
+            from = ~std::uint64_t{0} << opening << 1;
             break;
         }
         if (b.eol) return later_line_field<K>(rec, n, c.index + std::countr_zero(b.eol), sep, f);
-        need -= k;
+        need -= here;
         seps = next_line_block<K>(c, b, sep, inside);
     }
     std::uint64_t quotes = 0;
@@ -206,127 +197,5 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     }
 }
 
-// Each kit's routines have its block operations inlined into them, compiled
-// for its instructions.
-#if defined(__GNUC__)
-#define COLVANE_FLATTEN __attribute__((flatten))
-#else
-#define COLVANE_FLATTEN
-#endif
-
-#define COLVANE_KIT(K, name, target)                                                               \
-    target COLVANE_FLATTEN std::ptrdiff_t count_##K(const char *r, char s) {                       \
-        return count<K>(r, s);                                                                     \
-    }                                                                                              \
-    target COLVANE_FLATTEN int field_##K(const char *r, std::ptrdiff_t n, char s, Span *f) {       \
-        return field<K>(r, n, s, f);                                                               \
-    }                                                                                              \
-    target COLVANE_FLATTEN std::size_t length_within_##K(const char *r, std::size_t l) {           \
-        return length_within<K>(r, l);                                                             \
-    }                                                                                              \
-    target COLVANE_FLATTEN const char *next_stop_##K(const char *p, const char *e) {               \
-        return next_stop<K>(p, e);                                                                 \
-    }                                                                                              \
-    target COLVANE_FLATTEN std::size_t copy_##K(const char *r, const Span &s, char *d) {           \
-        return copy<K>(r, s, d);                                                                   \
-    }                                                                                              \
-    target COLVANE_FLATTEN std::size_t copy_length_##K(const char *r, const Span &s) {             \
-        return copy_length<K>(r, s);                                                               \
-    }                                                                                              \
-    constexpr Kit kit_##K = {name,          count_##K, field_##K,      length_within_##K,          \
-                             next_stop_##K, copy_##K,  copy_length_##K};
-
-COLVANE_KIT(Portable, "portable", )
-#ifdef COLVANE_HAS_SSE2
-COLVANE_KIT(Sse2, "SSE2", )
-#endif
-#ifdef COLVANE_HAS_AVX_KITS
-COLVANE_KIT(Avx2, "AVX2", COLVANE_AVX2)
-COLVANE_KIT(Avx512, COLVANE_AVX512_NAME, COLVANE_AVX512)
-COLVANE_KIT(Avx512Vbmi2, COLVANE_AVX512_VBMI2_NAME, COLVANE_AVX512_VBMI2)
-#endif
-#ifdef COLVANE_HAS_NEON_KITS
-COLVANE_KIT(Neon, "NEON", )
-COLVANE_KIT(NeonPmull, "NEON PMULL", COLVANE_NEON_PMULL)
-#endif
-
-// Slowest first; the kit chosen is the last that runs here. 32-bit code has no
-// 64-bit move between a mask register and the general ones, so there the
-// AVX-512 kits pass every mask through memory and run behind the AVX2 kit,
-// which comes last.
-constexpr const Kit *built[] = {
-    &kit_Portable,
-#ifdef COLVANE_HAS_SSE2
-    &kit_Sse2,
-#endif
-#if defined(COLVANE_HAS_AVX_KITS) && defined(__x86_64__)
-    &kit_Avx2,     &kit_Avx512,    &kit_Avx512Vbmi2,
-#elif defined(COLVANE_HAS_AVX_KITS)
-    &kit_Avx512,
-    &kit_Avx512Vbmi2,
-    &kit_Avx2,
-#endif
-#ifdef COLVANE_HAS_NEON_KITS
-    &kit_Neon,     &kit_NeonPmull,
-#endif
-};
-
 } // namespace
-
-// Whether the processor (and, through XGETBV, the operating system) runs the
-// kit's instructions, as libgcc reads them. The AVX2 kit's bit operations
-// need BMI1 (BLSR, TZCNT), POPCNT and PCLMUL besides AVX2.
-bool kit_runs(const Kit &k) {
-#ifdef COLVANE_HAS_AVX_KITS
-    __builtin_cpu_init();
-    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                      __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
-    if (&k == &kit_Avx2) return avx2;
-    const bool avx512 = avx2 && COLVANE_AVX512_CPU;
-    if (&k == &kit_Avx512) return avx512;
-    if (&k == &kit_Avx512Vbmi2) return avx512 && COLVANE_AVX512_VBMI2_CPU;
-#endif
-#ifdef COLVANE_HAS_NEON_KITS
-    // The carry-less product of 64-bit polynomials, as Linux reports it;
-    // every 64-bit ARM Mac has it.
-    if (&k == &kit_NeonPmull) {
-#if defined(__linux__)
-        return (getauxval(AT_HWCAP) & HWCAP_PMULL) != 0;
-#elif defined(__APPLE__)
-        return true;
-#else
-        return false;
-#endif
-    }
-#endif
-    (void)k;
-    return true;
-}
-
-namespace {
-
-const Kit &choose() {
-    const Kit *best = built[0];
-    for (const Kit *k : built)
-        if (kit_runs(*k)) best = k;
-    return *best;
-}
-
-// Chosen when the library is loaded, before any export can be called, and
-// only read afterwards. A call from an initialiser that runs earlier (one of a
-// program that links the library statically) chooses for itself.
-const Kit *const chosen = &choose();
-
-} // namespace
-
-const Kit &kit_best() { return chosen ? *chosen : choose(); }
-
-std::span<const Kit *const> kits_built() { return built; }
-
-std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
-    if (!rec) return ST_BADARG;
-    if (*rec == '\0') return ST_NODATA;
-    return k.count(rec, sep);
-}
-
 } // namespace colvane

@@ -1,0 +1,24 @@
+# SPDX-License-Identifier: MIT
+# COLVANE_SANITIZE: the sanitizers every target of the project is compiled and
+# linked with, a list such as "address;undefined" or "thread" (GCC and Clang).
+# A finding stops the program (no recovery), and frames keep their pointer for
+# the reports' stacks. The fuzz build compiles with libFuzzer's instrumentation
+# too; its programs add the fuzzer's main themselves (fuzz/CMakeLists.txt).
+# Configure a sanitized build with this list, not with -fsanitize in the
+# CMAKE_*_FLAGS: the parts of the build that cannot take a sanitizer runtime
+# (the Python example, Mono, the consumers) are left out when it is set.
+set(COLVANE_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address;undefined or thread")
+if(NOT COLVANE_SANITIZE)
+  return()
+endif()
+if(MSVC)
+  message(FATAL_ERROR "COLVANE_SANITIZE needs GCC or Clang")
+endif()
+list(JOIN COLVANE_SANITIZE "," colvane_sanitizers)
+set(colvane_sanitize_compile ${colvane_sanitizers})
+if(COLVANE_FUZZ)
+  string(APPEND colvane_sanitize_compile ",fuzzer-no-link")
+endif()
+add_compile_options(-fsanitize=${colvane_sanitize_compile} -fno-sanitize-recover=all
+                    -fno-omit-frame-pointer)
+add_link_options(-fsanitize=${colvane_sanitizers})

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// The scanner's entries: the field count of a delimited record and the span of
+// one of its fields, each on the kit it is handed. The walks behind them are
+// walk.h's, compiled for each kit in kits.cpp; these entries are inline, so
+// that a request's first field, the usual one, costs no call before the kit's.
+#pragma once
+
+#include "internal.h"
+
+#include <array>
+
+namespace colvane {
+
+namespace scanner {
+
+// The bytes that end a plain first field, besides the separator, or show that
+// it is not plain.
+inline constexpr std::array<bool, 256> first_field_stops = [] {
+    std::array<bool, 256> t{};
+    for (char c : {'\0', '\r', '\n', '"'}) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
+// Field 1 ends at the first separator or line end; when that comes within a
+// few bytes and no quote before it, which is usual, a byte loop finds it
+// sooner than a block walk. It reads no byte past the NUL.
+COLVANE_INLINE bool short_first_field(const char *rec, char sep, Span *f) {
+    for (std::ptrdiff_t e = 0; e < 16; ++e) {
+        const char c = rec[e];
+        if (c != sep && !first_field_stops[static_cast<unsigned char>(c)]) continue;
+        if (c == '"') return false;
+        *f = Span{0, e - 1, e > 0};
+        return true;
+    }
+    return false;
+}
+
+} // namespace scanner
+
+inline std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
+    if (!rec) return ST_BADARG;
+    if (*rec == '\0') return ST_NODATA;
+    return k.count(rec, sep);
+}
+
+inline int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k) {
+    if (!rec || n < 1) return ST_BADARG;
+    if (*rec == '\0') return ST_NODATA;
+    if (n == 1 && scanner::short_first_field(rec, sep, f)) return ST_OK;
+    return k.field(rec, n, sep, f);
+}
+
+} // namespace colvane
