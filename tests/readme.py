@@ -36,6 +36,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -235,8 +236,10 @@ def main():
         count = sum(len(blocks(text, name)) for name, text in docs)
         print(f"readme: {count} blocks of {', '.join(n for n, _ in docs)}, run in {clone} "
               f"with HOME={home}", flush=True)
+        # A session of its own, so that every process of the script can be
+        # stopped at once.
         proc = subprocess.Popen(["bash", path], cwd=clone, env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, text=True)
+                                stderr=subprocess.STDOUT, text=True, start_new_session=True)
         output = {}
         current = None
         for l in proc.stdout:
@@ -273,7 +276,11 @@ def main():
         sys.exit(1)
     finally:
         if proc is not None:
-            proc.kill()
+            # Stopped early (a broken pipe, ^C): the script and what it started.
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
             proc.wait()
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
