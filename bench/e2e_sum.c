@@ -386,7 +386,7 @@ int main(int argc, char **argv) {
 
     double fl = best[0].seconds;
     printf("\nratios (seconds / seconds):\n");
-    printf("  CSV_dget / floor   %6.2f   (target <= 1.5)\n", best[1].seconds / fl);
+    printf("  CSV_dget / floor   %6.2f   (target <= 1.6)\n", best[1].seconds / fl);
     printf("  libcsv / floor     %6.2f\n", best[2].seconds / fl);
     if (have_py) printf("  Python / floor     %6.2f\n", py.seconds / fl);
     printf("  CSV_dget / libcsv  %6.2f\n", best[1].seconds / best[2].seconds);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The internal routines on one kit at a time, for kit_timing (kit_shim.h). The
-// kit in use is the program's state, not the library's.
+// The internal routines on one kit at a time, for the timing program
+// (kit_shim.h). The kit in use is the program's state, not the library's.
 #include "kit_shim.h"
 
 #include "internal.h"
@@ -26,6 +26,13 @@ const char *timing_kit_name(int kit) {
 
 int timing_kit_runs(int kit) {
     return colvane::kits_built()[static_cast<std::size_t>(kit)]->runs();
+}
+
+int timing_kit_best(void) {
+    const auto kits = colvane::kits_built();
+    for (std::size_t k = 0; k < kits.size(); ++k)
+        if (kits[k] == &colvane::kit_best()) return static_cast<int>(k);
+    return -1;
 }
 
 void timing_kit_use(int kit) { in_use = colvane::kits_built()[static_cast<std::size_t>(kit)]; }

@@ -1,7 +1,6 @@
 /* SPDX-License-Identifier: MIT */
-/* kit_timing: the timing program on every kit in turn. The library's internal
-   routines, with the kit that timing_kit_use chose, behind the exports' types
-   (kit_shim.cpp). */
+/* The timing program's kits: the library's internal routines, with the kit
+   that timing_kit_use chose, behind the exports' types (kit_shim.cpp). */
 #ifndef COLVANE_BENCH_KIT_SHIM_H
 #define COLVANE_BENCH_KIT_SHIM_H
 
@@ -14,6 +13,7 @@ extern "C" {
 int timing_kits(void);                /* the kits of this build, slowest first */
 const char *timing_kit_name(int kit); /* as the tests name it */
 int timing_kit_runs(int kit);         /* whether this processor runs it */
+int timing_kit_best(void);            /* the kit that the library chooses here */
 void timing_kit_use(int kit);         /* the kit of the calls below */
 int COLVANE_CALL timing_count(const char *rec);
 int COLVANE_CALL timing_sget(const char *rec, char *out, int n);

@@ -1,30 +1,47 @@
 /* SPDX-License-Identifier: MIT */
-/* timing: the speed of the exports in nanoseconds per call, through the public
-   header and the shared library alone, in plain C, so that it builds and runs
+/* timing: the speed of the library, in plain C, so that it builds and runs
    wherever the library does: natively on Linux, and as timing.exe beside
-   Colvane.dll under Wine, where Google Benchmark is not built. wine_ratios.sh
-   runs it on every build and prints the Windows figures as ratios to Linux.
+   Colvane.dll under Wine (bench/wine_ratios.sh compares the builds).
 
-   The records are those of colvane_bench (bench.cpp): both take them from
-   the one generator of records.c, with its fixed seed, so that every platform
-   times byte-identical records; the "# records" line carries their checksum to
-   show it. A timed loop takes the records of a shape in turn, round and round,
-   for a fixed number of calls, as colvane_bench's iterations do; each measure
-   runs its loop several times and keeps the fastest, which is the figure least
-   disturbed by the rest of the machine.
+   What it times, side by side in one process:
+     library   the TAB_ exports of the library this program is linked with,
+               which call the kit the library chose for this processor;
+     each kit  the same internal routines on every kit this processor runs
+               (kit_shim.cpp), so that the kits are timed against each other;
+     old       with --against OLD, the exports of another build of the library,
+               loaded at run time (dlopen; LoadLibrary on Windows);
+   beside strlen (one pass over the bytes, the floor) and, where the build found
+   it, libcsv's full parse of the record.
 
-   Output, one line per measure: name TAB ns per call TAB a hash of the results
-   (the same on every platform when the library gives the same results).
-   Other lines start with '#'. */
-#if !defined(_WIN32) && !defined(_POSIX_C_SOURCE)
-#define _POSIX_C_SOURCE 200809L
+   The records are the two sets of records.c (fixed seeds, byte-identical on
+   every platform; the "# records" line carries their checksum): "columns",
+   each column one kind, and "varied", each field's kind drawn at random.
+
+   The clock and the timed loop are here and nowhere else. A measure is a lap:
+   one call (one record's worth, for every field) on each of its records in
+   turn. A timed sample is as many laps as take about 0.1 ms; the
+   measures of a shape take turns, sample after sample, until each has both
+   its repetitions and its time, and each keeps its fastest sample, the figure
+   least disturbed by the rest of the machine. Every lap folds the calls'
+   results into a hash, which must be the same on every lap, on every kit, in
+   the old build and on every platform.
+
+   Output: a table for each record set of the ratios the library is judged by
+   (below), then with --against every measure's new/old ratio. With --tsv, one
+   line per measure instead: name TAB ns per call TAB the results' hash, and a
+   note where the results were unstable or differ from the library's; other
+   lines start with '#'. */
+#if !defined(_WIN32) && !defined(_GNU_SOURCE)
+#define _GNU_SOURCE /* dladdr */
 #endif
 
 #include "colvane.h"
-#if defined(COLVANE_TIMING_KITS)
 #include "kit_shim.h"
-#endif
 #include "records.h"
+
+#if defined(COLVANE_TIMING_LIBCSV)
+#include <csv.h>
+#endif
 
 #include <inttypes.h>
 #include <stddef.h>
@@ -37,6 +54,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <dlfcn.h>
 #include <time.h>
 #endif
 
@@ -54,134 +72,563 @@ static double now_ns(void) {
 #endif
 }
 
-/* A shape's records as a timed loop takes them: calls record pointers, the
-   shape's BENCH_RECORDS records in turn, round and round. */
-typedef struct {
-    const char *name;
-    int fields;
-    int count;
-    const char **recs;
-} Shape;
+static void die(const char *what, const char *detail) {
+    fprintf(stderr, "timing: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
+    exit(2);
+}
 
-/* FNV-1a over bytes, for the records' checksum and the results' hash. */
+static void *need(void *p) {
+    if (!p) die("out of memory", NULL);
+    return p;
+}
+
+/* FNV-1a over bytes, for the records' checksum. */
 static uint64_t fnv(uint64_t h, const void *p, size_t n) {
     const unsigned char *b = p;
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * UINT64_C(0x100000001B3);
     return h;
 }
 
-/* The calls timed: the exports, or in the kits' build (kit_timing, see
-   kit_shim.cpp) the same routines on one kit at a time. */
-static int(COLVANE_CALL *tab_count)(const char *) = TAB_count;
-static int(COLVANE_CALL *tab_sget)(const char *, char *, int) = TAB_sget;
-static int(COLVANE_CALL *tab_iget)(const char *, int *, int) = TAB_iget;
-static int(COLVANE_CALL *tab_dget)(const char *, double *, int) = TAB_dget;
+/* ---- What is timed: the sides ---- */
 
-/* The measures: each makes one call (one record's worth for every-field) per
-   record pointer of the loop and returns a hash of what the calls gave. The hash is a
-   cheap sum inside the loop; out is large enough for any record. */
-typedef uint64_t (*Measure)(const Shape *, char *out, int arg);
+typedef int(COLVANE_CALL *CountFn)(const char *);
+typedef int(COLVANE_CALL *SgetFn)(const char *, char *, int);
+typedef int(COLVANE_CALL *IgetFn)(const char *, int *, int);
+typedef int(COLVANE_CALL *DgetFn)(const char *, double *, int);
 
-static uint64_t m_strlen(const Shape *s, char *out, int arg) {
-    (void)out, (void)arg;
-    uint64_t h = 0;
-    for (int i = 0; i < s->count; ++i) h += strlen(s->recs[i]);
-    return h;
-}
+typedef struct {
+    char name[48]; /* "library", "old", "<kit> kit": the measures' prefix */
+    int kit;       /* for timing_kit_use, or -1 */
+    CountFn count;
+    SgetFn sget;
+    IgetFn iget;
+    DgetFn dget;
+} Side;
 
-static uint64_t m_count(const Shape *s, char *out, int arg) {
-    (void)out, (void)arg;
-    uint64_t h = 0;
-    for (int i = 0; i < s->count; ++i) h += (uint64_t)(int64_t)tab_count(s->recs[i]);
-    return h;
-}
+enum { LIBRARY = 0, MAX_SIDES = 16 };
 
-static uint64_t m_sget(const Shape *s, char *out, int n) {
-    uint64_t h = 0;
-    for (int i = 0; i < s->count; ++i) {
-        int st = tab_sget(s->recs[i], out, n);
-        h = h * 3 + (uint64_t)(int64_t)st + (unsigned char)out[0];
+/* Loads another build of the library for --against. */
+static Side load_old(const char *path) {
+    Side s = {"old", -1, NULL, NULL, NULL, NULL};
+    static const char *const names[4] = {"TAB_count", "TAB_sget", "TAB_iget", "TAB_dget"};
+    void *got[4];
+#ifdef _WIN32
+    HMODULE lib = LoadLibraryA(path);
+    if (!lib) die("cannot load", path);
+    for (int i = 0; i < 4; ++i) {
+        FARPROC p = GetProcAddress(lib, names[i]);
+        if (!p) die("no such export in the old build", names[i]);
+        memcpy(&got[i], &p, sizeof got[i]);
     }
-    return h;
+#else
+    void *lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) die("cannot load", dlerror());
+    for (int i = 0; i < 4; ++i)
+        if (!(got[i] = dlsym(lib, names[i]))) die("no such export in the old build", names[i]);
+#endif
+    memcpy(&s.count, &got[0], sizeof s.count);
+    memcpy(&s.sget, &got[1], sizeof s.sget);
+    memcpy(&s.iget, &got[2], sizeof s.iget);
+    memcpy(&s.dget, &got[3], sizeof s.dget);
+    if (s.count == TAB_count)
+        die("the old build is the library this program is linked with (copy it elsewhere to "
+            "time it against itself)",
+            path);
+    return s;
 }
 
-static uint64_t m_sget_all(const Shape *s, char *out, int fields) {
+/* The file that holds the exports timed as "library", where the system says. */
+static const char *library_file(void) {
+#ifdef _WIN32
+    static char path[MAX_PATH];
+    HMODULE m = GetModuleHandleA("Colvane.dll");
+    if (m && GetModuleFileNameA(m, path, sizeof path)) return path;
+    return "this program (a static build)";
+#else
+    Dl_info info;
+    void *f;
+    CountFn count = TAB_count;
+    memcpy(&f, &count, sizeof f);
+    if (dladdr(f, &info) && info.dli_fname) return info.dli_fname;
+    return "(unknown)";
+#endif
+}
+
+/* ---- The loops: which records, which field ---- */
+
+typedef struct {
+    const char *rec;
+    int n;
+} Call;
+
+/* The calls of one lap, and how many units (calls, or records for every field)
+   its time is divided by. */
+typedef struct {
+    Call *calls;
+    int count, per;
+} Loop;
+
+enum { L_RECORD, L_MIDDLE, L_EVERY, L_INTEGERS, L_NUMBERS, LOOPS };
+
+typedef struct {
+    const BenchShape *shape;
+    int middle; /* the field that sget of the middle takes */
+    Loop loops[LOOPS];
+} Shape;
+
+static int is_integer(char kind) { return kind == BENCH_INTEGER || kind == BENCH_GROUPED; }
+
+static int is_number(char kind) { return is_integer(kind) || kind == BENCH_REAL; }
+
+/* Whether loop l calls field f (of that kind) of a record. */
+static int takes(int l, int f, char kind) {
+    switch (l) {
+    case L_EVERY:
+        return 1;
+    case L_INTEGERS:
+        return is_integer(kind);
+    case L_NUMBERS:
+        return is_number(kind);
+    default:
+        return f == 1;
+    }
+}
+
+static void make_loops(Shape *s, const BenchShape *b) {
+    s->shape = b;
+    s->middle = b->fields > 1 && b->role != BENCH_ONE_BLOCK ? (b->fields + 1) / 2 : 1;
+    for (int l = 0; l < LOOPS; ++l) {
+        Loop *loop = &s->loops[l];
+        int n = 0;
+        for (int i = 0; i < b->records; ++i)
+            for (int f = 1; b->kinds[i][f - 1]; ++f) n += takes(l, f, b->kinds[i][f - 1]);
+        loop->calls = need(malloc((size_t)(n ? n : 1) * sizeof *loop->calls));
+        loop->count = 0;
+        loop->per = l == L_EVERY ? b->records : n;
+        for (int i = 0; i < b->records; ++i)
+            for (int f = 1; b->kinds[i][f - 1]; ++f) {
+                if (!takes(l, f, b->kinds[i][f - 1])) continue;
+                Call *c = &loop->calls[loop->count++];
+                c->rec = b->recs[i];
+                c->n = l == L_MIDDLE ? s->middle : l == L_RECORD ? 0 : f;
+            }
+    }
+}
+
+/* Holds the records to what records.h says of them, by the library's own
+   answers, so that a measure never times other work than its name says: each
+   record has as many fields as kinds; an integer reads as an integer, a real as
+   a double, text as no number, an empty field as empty; a one-block record is
+   one block on a 64-byte boundary. Returns the number of faults, each named. */
+static int field_is(const char *rec, int f, char kind, char *out) {
+    int v;
+    double d;
+    const int len = TAB_sget(rec, out, f) == ST_OK ? (int)strlen(out) : -1;
+    switch (kind) {
+    case BENCH_INTEGER:
+    case BENCH_GROUPED:
+        return TAB_iget(rec, &v, f) == ST_OK && (kind == BENCH_GROUPED) == !!strchr(out, ',');
+    case BENCH_REAL:
+        return TAB_dget(rec, &d, f) == ST_OK;
+    case BENCH_EMPTY:
+        return len == 0;
+    default:
+        return len > 0 && TAB_dget(rec, &d, f) == ST_NOTNUM;
+    }
+}
+
+static int check_records(const BenchShape *b, char *out) {
+    int faults = 0;
+    for (int i = 0; i < b->records; ++i) {
+        const char *rec = b->recs[i], *kinds = b->kinds[i];
+        const int fields = (int)strlen(kinds);
+        const char *fault = NULL;
+        int f = 1;
+        if (TAB_count(rec) != fields || (b->fields && b->fields != fields))
+            fault = "has not the fields it should";
+        else if (b->role == BENCH_ONE_BLOCK && ((uintptr_t)rec % 64 || strlen(rec) >= 64))
+            fault = "is not one block";
+        else
+            for (; f <= fields && !fault; ++f)
+                if (!field_is(rec, f, kinds[f - 1], out)) fault = "has a field of another kind";
+        if (fault) {
+            fprintf(stderr, "timing: %s record %d %s (kinds %s, field %d)\n", b->name, i, fault,
+                    kinds, f - 1);
+            ++faults;
+        }
+    }
+    return faults;
+}
+
+/* ---- The measures: one lap of calls, the results folded into a hash ---- */
+
+enum { M_STRLEN, M_LIBCSV, M_COUNT, M_SGET, M_IGET, M_DGET };
+
+#if defined(COLVANE_TIMING_LIBCSV)
+typedef struct {
+    struct csv_parser parser;
+    char *out;
+    uint64_t h;
+} Csv;
+
+/* Every field copied out, as a caller of the parser would. */
+static void csv_field(void *s, size_t len, void *data) {
+    Csv *c = data;
+    memcpy(c->out, s, len);
+    c->out[len] = '\0';
+    c->h = c->h * 3 + (uint64_t)len + (unsigned char)c->out[0];
+}
+
+static void csv_row(int end, void *data) {
+    Csv *c = data;
+    c->h += (uint64_t)(int64_t)end;
+}
+static Csv csv;
+#endif
+
+static uint64_t lap(int measure, const Side *side, const Loop *loop, char *out) {
     uint64_t h = 0;
-    for (int i = 0; i < s->count; ++i)
-        for (int n = 1; n <= fields; ++n) {
-            int st = tab_sget(s->recs[i], out, n);
+    const Call *c = loop->calls, *end = c + loop->count;
+    switch (measure) {
+    case M_STRLEN:
+        for (; c < end; ++c) h += strlen(c->rec);
+        break;
+    case M_LIBCSV:
+#if defined(COLVANE_TIMING_LIBCSV)
+        csv.h = 0;
+        csv.out = out;
+        for (; c < end; ++c) {
+            csv_parse(&csv.parser, c->rec, strlen(c->rec), csv_field, csv_row, &csv);
+            csv_fini(&csv.parser, csv_field, csv_row, &csv);
+        }
+        h = csv.h;
+#endif
+        break;
+    case M_COUNT: {
+        const CountFn f = side->count;
+        for (; c < end; ++c) h = h * 3 + (uint64_t)(int64_t)f(c->rec);
+        break;
+    }
+    case M_SGET: {
+        const SgetFn f = side->sget;
+        for (; c < end; ++c) {
+            int st = f(c->rec, out, c->n);
             h = h * 3 + (uint64_t)(int64_t)st + (unsigned char)out[0];
         }
-    return h;
-}
-
-static uint64_t m_iget(const Shape *s, char *out, int n) {
-    (void)out;
-    uint64_t h = 0;
-    for (int i = 0; i < s->count; ++i) {
-        int v;
-        int st = tab_iget(s->recs[i], &v, n);
-        h = h * 3 + (uint64_t)(int64_t)st + (uint32_t)v;
+        break;
+    }
+    case M_IGET: {
+        const IgetFn f = side->iget;
+        for (; c < end; ++c) {
+            int v = 0;
+            int st = f(c->rec, &v, c->n);
+            h = h * 3 + (uint64_t)(int64_t)st + (uint32_t)v;
+        }
+        break;
+    }
+    default: {
+        const DgetFn f = side->dget;
+        for (; c < end; ++c) {
+            double v = 0;
+            uint64_t bits;
+            int st = f(c->rec, &v, c->n);
+            memcpy(&bits, &v, sizeof bits);
+            h = h * 3 + (uint64_t)(int64_t)st + bits;
+        }
+        break;
+    }
     }
     return h;
 }
 
-static uint64_t m_dget(const Shape *s, char *out, int n) {
-    (void)out;
-    uint64_t h = 0;
-    for (int i = 0; i < s->count; ++i) {
-        double v;
-        uint64_t bits;
-        int st = tab_dget(s->recs[i], &v, n);
-        memcpy(&bits, &v, sizeof bits);
-        h = h * 3 + (uint64_t)(int64_t)st + bits;
-    }
-    return h;
-}
+/* ---- Jobs: a measure on a loop of a shape by a side, and its figures ---- */
 
-/* Before each measure's name: the kit, in the kits' build. */
-static char prefix[64] = "";
+typedef struct {
+    char name[128];  /* [side/]shape/measure */
+    int shape, side; /* side -1: strlen, libcsv */
+    int measure, loop;
+    int laps, reps;
+    double best_ns, total_ns; /* of a sample */
+    uint64_t hash;
+    int unstable;
+} Job;
 
 typedef struct {
     double min_time_ns;
     int min_reps;
-    const char *only; /* run only the measures whose names hold this text */
+    const char *only; /* time only the measures whose names hold this text */
+    const char *against;
+    int kits, tsv;
 } Options;
 
-/* Runs one measure: one loop untimed to warm the caches, then timed loops until
-   both the repetitions and the time are reached; prints the fastest loop's time
-   per call. */
-static void run(const Options *o, const Shape *s, const char *what, Measure m, int arg, char *out) {
-    char name[128];
-    snprintf(name, sizeof name, "%s%s/%s", prefix, s->name, what);
-    if (o->only && !strstr(name, o->only)) return;
-    uint64_t hash = m(s, out, arg), again = hash;
-    double best = 0, total = 0;
-    for (int reps = 0; reps < o->min_reps || total < o->min_time_ns; ++reps) {
-        double t0 = now_ns();
-        uint64_t h = m(s, out, arg);
-        double t = now_ns() - t0;
-        if (h != hash) again = h;
-        if (reps == 0 || t < best) best = t;
-        total += t;
+#if defined(COLVANE_TIMING_LIBCSV)
+static const int have_libcsv = 1;
+#else
+static const int have_libcsv = 0;
+#endif
+
+static Side sides[MAX_SIDES];
+static int nsides, old_side = -1;
+static Shape shapes[BENCH_SHAPES];
+
+static void use(const Job *j) {
+    if (j->side >= 0 && sides[j->side].kit >= 0) timing_kit_use(sides[j->side].kit);
+}
+
+/* The one timed loop: a sample of j->laps laps. */
+static double sample(Job *j, const Loop *loop, char *out) {
+    const Side *side = j->side >= 0 ? &sides[j->side] : NULL;
+    use(j);
+    const double t0 = now_ns();
+    for (int k = 0; k < j->laps; ++k)
+        if (lap(j->measure, side, loop, out) != j->hash) j->unstable = 1;
+    return now_ns() - t0;
+}
+
+/* Times the jobs of one shape in turns: first two laps untimed, which warm the
+   caches and set the laps of a sample (about 0.1 ms, which is one lap of the
+   varied records: a sample sees each of them once, so that the branch
+   predictor does not learn their order within it), then a sample of each
+   unfinished job in turn until all have their repetitions and their time. */
+static void run_shape(const Options *o, Job *jobs, int njobs, const Shape *s, char *out) {
+    enum { sample_ns = 100000 };
+    for (int i = 0; i < njobs; ++i) {
+        Job *j = &jobs[i];
+        const Loop *loop = &s->loops[j->loop];
+        const Side *side = j->side >= 0 ? &sides[j->side] : NULL;
+        use(j);
+        j->hash = lap(j->measure, side, loop, out);
+        const double t0 = now_ns();
+        if (lap(j->measure, side, loop, out) != j->hash) j->unstable = 1;
+        const double t = now_ns() - t0;
+        j->laps = t >= sample_ns ? 1 : t > 0 ? (int)(sample_ns / t) + 1 : 1000;
     }
-    /* The same calls on the same records must give the same results each time. */
-    printf("%s\t%.2f\t%016" PRIx64 "%s\n", name, best / s->count, hash,
-           again != hash ? "\tunstable" : "");
-    fflush(stdout);
+    for (int busy = njobs; busy > 0;) {
+        busy = 0;
+        for (int i = 0; i < njobs; ++i) {
+            Job *j = &jobs[i];
+            if (j->reps >= o->min_reps && j->total_ns >= o->min_time_ns) continue;
+            const double t = sample(j, &s->loops[j->loop], out);
+            if (j->reps == 0 || t < j->best_ns) j->best_ns = t;
+            j->total_ns += t;
+            ++j->reps;
+            ++busy;
+        }
+    }
+}
+
+/* The measures of a shape, by its role: their names and loops. */
+typedef struct {
+    int measure, loop;
+    const char *name; /* %d: the middle field */
+    int roles;        /* 1 << role */
+} MeasureDef;
+
+#define ROLE(r) (1 << (r))
+#define NUMBER_ROLES (ROLE(BENCH_LINES) | ROLE(BENCH_OTHER))
+static const MeasureDef measure_defs[] = {
+    {M_STRLEN, L_RECORD, "strlen", ~0},
+    {M_LIBCSV, L_RECORD, "libcsv", NUMBER_ROLES},
+    {M_COUNT, L_RECORD, "TAB_count", ~0},
+    {M_SGET, L_MIDDLE, "TAB_sget_%d", ~0},
+    {M_SGET, L_EVERY, "TAB_sget_every_field", NUMBER_ROLES},
+    {M_IGET, L_INTEGERS, "TAB_iget_integers", NUMBER_ROLES},
+    {M_DGET, L_NUMBERS, "TAB_dget_numbers", NUMBER_ROLES},
+};
+enum { MEASURE_DEFS = sizeof measure_defs / sizeof *measure_defs };
+
+static int add_jobs(const Options *o, Job *jobs, int k, const Shape *s) {
+    int n = 0;
+    for (int d = 0; d < MEASURE_DEFS; ++d) {
+        const MeasureDef *m = &measure_defs[d];
+        if (!(m->roles & ROLE(s->shape->role)) || s->loops[m->loop].count == 0) continue;
+#if !defined(COLVANE_TIMING_LIBCSV)
+        if (m->measure == M_LIBCSV) continue;
+#endif
+        const int baseline = m->measure == M_STRLEN || m->measure == M_LIBCSV;
+        for (int side = baseline ? -1 : 0; side < (baseline ? 0 : nsides); ++side) {
+            Job *j = &jobs[n];
+            char what[48];
+            snprintf(what, sizeof what, m->name, s->middle);
+            snprintf(j->name, sizeof j->name, "%s%s%s/%s", side > LIBRARY ? sides[side].name : "",
+                     side > LIBRARY ? "/" : "", s->shape->name, what);
+            if (o->only && !strstr(j->name, o->only)) continue;
+            j->shape = k;
+            j->side = side;
+            j->measure = m->measure;
+            j->loop = m->loop;
+            j->laps = j->reps = j->unstable = 0;
+            j->best_ns = j->total_ns = 0;
+            ++n;
+        }
+    }
+    return n;
+}
+
+/* ns per unit of a job's fastest sample. */
+static double ns_of(const Job *j) {
+    const Loop *loop = &shapes[j->shape].loops[j->loop];
+    return j->best_ns / ((double)j->laps * (double)(loop->per ? loop->per : 1));
+}
+
+static const Job *find(const Job *jobs, int njobs, int shape, int side, int measure, int loop) {
+    for (int i = 0; i < njobs; ++i)
+        if (jobs[i].shape == shape && jobs[i].side == side && jobs[i].measure == measure &&
+            jobs[i].loop == loop)
+            return &jobs[i];
+    return NULL;
+}
+
+/* Where a side's results differ from the library's on the same calls. */
+static int differs(const Job *jobs, int njobs, const Job *j) {
+    if (j->side < 0 || j->side == LIBRARY) return 0;
+    const Job *lib = find(jobs, njobs, j->shape, LIBRARY, j->measure, j->loop);
+    return lib && lib->hash != j->hash;
+}
+
+/* ---- The tables ---- */
+
+/* A row: a measure on the shape of the set that has the role, over a
+   baseline's figure on the same shape (M_STRLEN...), or in ns a call (-1);
+   the most that the library's ratio may be, where the row has a target (the
+   speed targets live here, never in the tests). */
+typedef struct {
+    const char *what; /* %d: the middle field, or the fields */
+    int role, measure, loop, over;
+    double target;
+} Row;
+
+static const Row rows[] = {
+    {"count / strlen", BENCH_LINES, M_COUNT, L_RECORD, M_STRLEN, 2.0},
+    {"sget %d / strlen", BENCH_LINES, M_SGET, L_MIDDLE, M_STRLEN, 2.6},
+    {"%d sget / libcsv", BENCH_LINES, M_SGET, L_EVERY, M_LIBCSV, 0.45},
+    {"long quoted sget / strlen", BENCH_LONG_QUOTED, M_SGET, L_MIDDLE, M_STRLEN, 7.5},
+    {"1-block count / strlen", BENCH_ONE_BLOCK, M_COUNT, L_RECORD, M_STRLEN, 0},
+    {"1-block sget 1 / strlen", BENCH_ONE_BLOCK, M_SGET, L_MIDDLE, M_STRLEN, 0},
+    {"iget ns a call", BENCH_LINES, M_IGET, L_INTEGERS, -1, 0},
+    {"dget ns a call", BENCH_LINES, M_DGET, L_NUMBERS, -1, 0},
+};
+
+static int shape_of(const Shape *shapes, const char *set, int role) {
+    for (int k = 0; k < BENCH_SHAPES; ++k)
+        if (strcmp(shapes[k].shape->set, set) == 0 && shapes[k].shape->role == role) return k;
+    return -1;
+}
+
+/* A cell of the table: the row's figure for a side, or 0 when not run. */
+static double cell(const Row *r, const Job *jobs, int njobs, int shape, int side, int *bad) {
+    const Job *j = find(jobs, njobs, shape, side, r->measure, r->loop);
+    *bad = 0;
+    if (!j || j->reps == 0) return 0;
+    *bad = differs(jobs, njobs, j) || j->unstable;
+    if (r->over < 0) return ns_of(j);
+    const Job *d = find(jobs, njobs, shape, -1, r->over, L_RECORD);
+    if (!d || d->reps == 0) return 0;
+    return ns_of(j) / ns_of(d);
+}
+
+static void print_set(const Options *o, const Job *jobs, int njobs, const char *set) {
+    const int lines = shape_of(shapes, set, BENCH_LINES);
+    const int one = shape_of(shapes, set, BENCH_ONE_BLOCK);
+    const int quoted = shape_of(shapes, set, BENCH_LONG_QUOTED);
+    const BenchShape *b = shapes[lines].shape;
+    printf("\nrecords \"%s\": %d records of %d fields, %.0f bytes on average; one-block "
+           "records of %.0f bytes; a long quoted field of %.0f bytes\n\n",
+           set, b->records, b->fields, (double)b->bytes / b->records,
+           (double)shapes[one].shape->bytes / shapes[one].shape->records,
+           (double)shapes[quoted].shape->bytes / shapes[quoted].shape->records);
+    const int best = timing_kit_best();
+    printf("| measure |");
+    for (int side = 0; side < nsides; ++side)
+        printf(" %s%s |",
+               sides[side].kit >= 0 ? timing_kit_name(sides[side].kit) : sides[side].name,
+               sides[side].kit >= 0 && sides[side].kit == best ? " (best)" : "");
+    if (o->against) printf(" new/old |");
+    printf(" target |\n|---|");
+    for (int side = 0; side < nsides + (o->against != NULL); ++side) printf("---:|");
+    printf("---|");
+    printf("\n");
+    int marked = 0;
+    for (size_t r = 0; r < sizeof rows / sizeof *rows; ++r) {
+        const Row *row = &rows[r];
+        const int k = shape_of(shapes, set, row->role);
+        char what[64];
+        snprintf(what, sizeof what, row->what, row->loop == L_EVERY ? b->fields : shapes[k].middle);
+        printf("| %s |", what);
+        double lib = 0, old = 0;
+        for (int side = 0; side < nsides; ++side) {
+            int bad = 0;
+            const double v = cell(row, jobs, njobs, k, side, &bad);
+            if (side == LIBRARY) lib = v;
+            if (side == old_side) old = v;
+            if (v > 0)
+                printf(row->over < 0 ? " %.1f%s |" : " %.2f%s |", v, bad ? " !" : "");
+            else
+                printf(" - |");
+            marked |= bad;
+        }
+        if (o->against) {
+            if (lib > 0 && old > 0)
+                printf(" %.3f |", lib / old);
+            else
+                printf(" - |");
+        }
+        if (row->target > 0 && lib > 0)
+            printf(" <= %.2g: %s |\n", row->target, lib <= row->target ? "met" : "missed");
+        else if (row->target > 0)
+            printf(" <= %.2g |\n", row->target);
+        else
+            printf(" |\n");
+    }
+    double floor_ns[3] = {0, 0, 0}, csv_ns = 0;
+    const int ks[3] = {lines, one, quoted};
+    for (int i = 0; i < 3; ++i) {
+        const Job *j = find(jobs, njobs, ks[i], -1, M_STRLEN, L_RECORD);
+        if (j && j->reps) floor_ns[i] = ns_of(j);
+    }
+    const Job *c = find(jobs, njobs, lines, -1, M_LIBCSV, L_RECORD);
+    if (c && c->reps) csv_ns = ns_of(c);
+    printf("\nstrlen (the C runtime's): %.1f ns a record, %.1f ns one-block, %.1f ns the long "
+           "quoted field; ",
+           floor_ns[0], floor_ns[1], floor_ns[2]);
+    if (csv_ns > 0)
+        printf("libcsv: %.0f ns a record\n", csv_ns);
+    else
+        printf("libcsv: not timed%s\n", have_libcsv ? "" : " (this build has none)");
+    if (marked) printf("!: the results were unstable, or differ from the library's (see --tsv)\n");
+}
+
+/* --against: every measure of the library beside the old build's. */
+static void print_against(const Job *jobs, int njobs, const char *against) {
+    printf("\nthe library (new) against %s (old), ns a call (every field: a record)\n\n", against);
+    printf("| measure | new ns | old ns | new/old |\n|---|---:|---:|---:|\n");
+    for (int i = 0; i < njobs; ++i) {
+        const Job *n = &jobs[i];
+        if (n->side != LIBRARY || n->reps == 0) continue;
+        const Job *old = find(jobs, njobs, n->shape, old_side, n->measure, n->loop);
+        if (!old || old->reps == 0) continue;
+        const double a = ns_of(n), b = ns_of(old);
+        printf("| %s | %.2f | %.2f | %.3f%s |\n", n->name, a, b, a / b,
+               old->hash != n->hash ? " (results differ)" : "");
+    }
 }
 
 static int usage(void) {
-    fputs("usage: timing [--min-time SECONDS] [--reps N] [--only TEXT]\n"
-          "  --min-time  timed loops per measure run for at least this long (default 0.5)\n"
-          "  --reps      and at least this many times (default 5)\n"
-          "  --only      run only the measures whose names contain TEXT\n",
+    fputs("usage: timing [--min-time SECONDS] [--reps N] [--only TEXT] [--against OLD]\n"
+          "              [--no-kits] [--tsv]\n"
+          "  --min-time  each measure is timed for at least this long (default 0.1)\n"
+          "  --reps      and at least this many samples (default 5)\n"
+          "  --only      time only the measures whose names contain TEXT\n"
+          "  --against   time another build of the library beside this one (a path\n"
+          "              to its libcolvane.so or Colvane.dll) and print new/old\n"
+          "  --no-kits   the library's exports alone, not every kit\n"
+          "  --tsv       one line per measure (name, ns, results' hash) for scripts\n",
           stderr);
     return 2;
 }
 
 int main(int argc, char **argv) {
-    Options o = {0.5e9, 5, NULL};
+    Options o = {0.1e9, 5, NULL, NULL, 1, 0};
     for (int i = 1; i < argc; ++i) {
         char *end = NULL;
         if (strcmp(argv[i], "--min-time") == 0 && i + 1 < argc) {
@@ -194,44 +641,55 @@ int main(int argc, char **argv) {
             o.min_reps = (int)n;
         } else if (strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             o.only = argv[++i];
+        } else if (strcmp(argv[i], "--against") == 0 && i + 1 < argc) {
+            o.against = argv[++i];
+        } else if (strcmp(argv[i], "--no-kits") == 0) {
+            o.kits = 0;
+        } else if (strcmp(argv[i], "--tsv") == 0) {
+            o.tsv = 1;
         } else {
             return usage();
         }
     }
 
-    BenchShape made[BENCH_SHAPES];
-    if (bench_shapes_make(made) != 0) {
-        fputs("timing: out of memory\n", stderr);
-        return 2;
+    /* The sides: the library, every kit this processor runs, best first, and
+       the old build. */
+    sides[nsides++] = (Side){"library", -1, TAB_count, TAB_sget, TAB_iget, TAB_dget};
+    for (int kit = timing_kits() - 1; o.kits && kit >= 0 && nsides < MAX_SIDES - 1; --kit) {
+        if (!timing_kit_runs(kit)) continue;
+        Side *s = &sides[nsides++];
+        snprintf(s->name, sizeof s->name, "%s kit", timing_kit_name(kit));
+        s->kit = kit;
+        s->count = timing_count, s->sget = timing_sget;
+        s->iget = timing_iget, s->dget = timing_dget;
     }
-    /* A timed loop reads about 1 MB of records, in whole rounds of the shape's
-       records: long enough for the coarsest clock here (Wine's counter ticks
-       every 100 ns). */
-    enum { loop_bytes = 1 << 20 };
-    Shape shapes[BENCH_SHAPES];
+    if (o.against) {
+        old_side = nsides;
+        sides[nsides++] = load_old(o.against);
+    }
+
+    BenchShape made[BENCH_SHAPES];
+    if (bench_shapes_make(made) != 0) die("out of memory", NULL);
     uint64_t sum = UINT64_C(0xCBF29CE484222325);
     size_t longest = 0;
     for (int k = 0; k < BENCH_SHAPES; ++k) {
-        const BenchShape *m = &made[k];
-        size_t rounds = loop_bytes / (m->bytes ? m->bytes : 1);
-        Shape *s = &shapes[k];
-        s->name = m->name;
-        s->fields = m->fields;
-        s->count = (int)((rounds ? rounds : 1) * BENCH_RECORDS);
-        s->recs = malloc((size_t)s->count * sizeof *s->recs);
-        if (!s->recs) {
-            fputs("timing: out of memory\n", stderr);
-            return 2;
-        }
-        for (int i = 0; i < s->count; ++i) s->recs[i] = m->recs[i % BENCH_RECORDS];
-        sum = fnv(sum, m->text, m->bytes + BENCH_RECORDS);
-        for (int i = 0; i < BENCH_RECORDS; ++i) {
-            size_t len = strlen(m->recs[i]);
+        make_loops(&shapes[k], &made[k]);
+        for (int i = 0; i < made[k].records; ++i) {
+            const size_t len = strlen(made[k].recs[i]);
+            sum = fnv(sum, made[k].recs[i], len + 1);
             if (len > longest) longest = len;
         }
     }
-    char *out = malloc(longest + 1);
-    if (!out) return 2;
+    /* The output on a 64-byte boundary too, as on every platform. */
+    char *out_memory = need(malloc(longest + 64)), *out = out_memory;
+    out += (64 - (uintptr_t)out % 64) % 64;
+    int faults = 0;
+    for (int k = 0; k < BENCH_SHAPES; ++k) faults += check_records(&made[k], out);
+    if (faults) die("the records are not what records.h says", NULL);
+#if defined(COLVANE_TIMING_LIBCSV)
+    if (csv_init(&csv.parser, 0) != 0) die("libcsv", "csv_init failed");
+    csv_set_delim(&csv.parser, CSV_TAB);
+#endif
 
 #if defined(_WIN64)
     const char *platform = "windows-x64";
@@ -239,47 +697,87 @@ int main(int argc, char **argv) {
     const char *platform = "windows-x86";
 #elif defined(__x86_64__)
     const char *platform = "linux-x86_64";
+#elif defined(__i386__)
+    const char *platform = "linux-x86";
+#elif defined(__aarch64__)
+    const char *platform = "linux-aarch64";
 #else
     const char *platform = "other";
 #endif
+    char processor[160] = "";
+    FILE *cpu = fopen("/proc/cpuinfo", "r");
+    if (cpu) {
+        char line[256], family[16] = "?", model[16] = "?";
+        while (fgets(line, sizeof line, cpu)) {
+            char *colon = strchr(line, ':');
+            if (!colon) continue;
+            char *v = colon + 2;
+            v[strcspn(v, "\n")] = '\0';
+            if (!processor[0] && strncmp(line, "model name", 10) == 0)
+                snprintf(processor, sizeof processor, "%s", v);
+            else if (family[0] == '?' && strncmp(line, "cpu family", 10) == 0)
+                snprintf(family, sizeof family, "%s", v);
+            else if (model[0] == '?' && strncmp(line, "model\t", 6) == 0)
+                snprintf(model, sizeof model, "%s", v);
+        }
+        fclose(cpu);
+        const size_t len = strlen(processor);
+        snprintf(processor + len, sizeof processor - len, " (family %s model %s)", family, model);
+    } else if (getenv("PROCESSOR_IDENTIFIER")) {
+        snprintf(processor, sizeof processor, "%s", getenv("PROCESSOR_IDENTIFIER"));
+    }
+    const int best = timing_kit_best();
     printf("# platform\t%s\n# records\t%016" PRIx64 "\n", platform, sum);
-    printf("# ns per call; every_field: ns per record for all of its fields\n");
-    for (int k = 0; k < BENCH_SHAPES; ++k)
-        printf("# shape\t%s\t%d records\t%d fields\t%" PRIu64 " bytes in all\t%d calls a loop\n",
-               made[k].name, BENCH_RECORDS, made[k].fields, (uint64_t)made[k].bytes,
-               shapes[k].count);
+    printf("# processor\t%s\n# library\t%s\n# best kit\t%s\n", processor[0] ? processor : "?",
+           library_file(), best >= 0 ? timing_kit_name(best) : "?");
+    if (o.against) printf("# old\t%s\n", o.against);
+    if (o.tsv) {
+        printf("# ns per call; every_field: ns per record for all of its fields; "
+               "libcsv: ns per record\n");
+        for (int k = 0; k < BENCH_SHAPES; ++k)
+            printf("# shape\t%s\t%s\t%d records\t%d fields%s\t%" PRIu64 " bytes in all\n",
+                   made[k].name, made[k].set, made[k].records, made[k].fields,
+                   made[k].fields ? "" : " (as many as fit)", (uint64_t)made[k].bytes);
+    }
     fflush(stdout);
 
-#if defined(COLVANE_TIMING_KITS)
-    /* Every kit that this processor runs in turn, the exports left out. */
-    for (int kit = 0; kit < timing_kits(); ++kit) {
-        if (!timing_kit_runs(kit)) continue;
-        timing_kit_use(kit);
-        tab_count = timing_count, tab_sget = timing_sget;
-        tab_iget = timing_iget, tab_dget = timing_dget;
-        snprintf(prefix, sizeof prefix, "%s kit/", timing_kit_name(kit));
-#else
-    {
-#endif
-        for (int k = 0; k < BENCH_SHAPES; ++k) {
-            const Shape *s = &shapes[k];
-            if (!prefix[0]) run(&o, s, "strlen", m_strlen, 0, out);
-            run(&o, s, "TAB_count", m_count, 0, out);
-            if (s->fields == 1) {
-                run(&o, s, "TAB_sget_1", m_sget, 1, out);
-                continue;
-            }
-            char what[32];
-            snprintf(what, sizeof what, "TAB_sget_%d", (s->fields + 1) / 2);
-            run(&o, s, what, m_sget, (s->fields + 1) / 2, out);
-            run(&o, s, "TAB_sget_every_field", m_sget_all, s->fields, out);
-            run(&o, s, "TAB_iget_1", m_iget, 1, out);
-            run(&o, s, "TAB_dget_1", m_dget, 1, out);
+    Job *jobs = need(calloc((size_t)BENCH_SHAPES * MEASURE_DEFS * (size_t)nsides, sizeof *jobs));
+    int njobs = 0;
+    for (int k = 0; k < BENCH_SHAPES; ++k) {
+        Job *first = &jobs[njobs];
+        const int n = add_jobs(&o, first, k, &shapes[k]);
+        run_shape(&o, first, n, &shapes[k], out);
+        njobs += n;
+        for (int i = 0; o.tsv && i < n; ++i) {
+            const Job *j = &first[i];
+            printf("%s\t%.2f\t%016" PRIx64 "%s%s\n", j->name, ns_of(j), j->hash,
+                   j->unstable ? "\tunstable" : "", differs(jobs, njobs, j) ? "\tdiffers" : "");
         }
+        fflush(stdout);
+    }
+    if (!o.tsv) {
+        printf("\nratios of times on the same records in this run, tab-separated; "
+               "library: the exports, on the kit the library chose\n");
+        print_set(&o, jobs, njobs, "columns");
+        print_set(&o, jobs, njobs, "varied");
+        if (o.against) print_against(jobs, njobs, o.against);
     }
 
-    free(out);
-    for (int k = 0; k < BENCH_SHAPES; ++k) free((void *)shapes[k].recs);
+    /* Results that change from lap to lap, or a kit's that differ from the
+       library's, make the figures meaningless: they are the exit status (the
+       old build's may differ, when the change was one of behaviour). */
+    int bad = 0;
+    for (int i = 0; i < njobs; ++i)
+        bad |= jobs[i].unstable || (jobs[i].side != old_side && differs(jobs, njobs, &jobs[i]));
+    if (bad) fputs("timing: results unstable, or a kit's differ from the library's\n", stderr);
+
+#if defined(COLVANE_TIMING_LIBCSV)
+    csv_free(&csv.parser);
+#endif
+    free(jobs);
+    free(out_memory);
+    for (int k = 0; k < BENCH_SHAPES; ++k)
+        for (int l = 0; l < LOOPS; ++l) free(shapes[k].loops[l].calls);
     bench_shapes_free(made);
-    return 0;
+    return bad ? 1 : 0;
 }

@@ -3,10 +3,10 @@
 # The Windows DLLs beside the Linux library: runs the timing program of each build
 # on the same records, the Linux one natively and timing.exe under Wine with the
 # Colvane.dll it was built with beside it, then prints each measure's time on
-# every build and the Windows / Linux ratios; the same for every kit, where
-# kit_timing was built beside them. It asserts nothing about the
-# figures; it stops only when the builds did not time the same records or did
-# not give the same results, since the ratios would then mean nothing.
+# every build and the Windows / Linux ratios, for the exports and for every kit
+# the processor runs. It asserts nothing about the figures; it stops only when
+# the builds did not time the same records or did not give the same results,
+# since the ratios would then mean nothing.
 #
 # usage: bench/wine_ratios.sh [--rounds N] [timing options, e.g. --min-time 2]
 # --rounds N runs the builds N times in turn (default 1) and keeps each
@@ -61,23 +61,20 @@ for arch in x64 x86; do
   fi
 done
 
-# One after the other, so that no run disturbs another's figures. Beside each
-# timing program, kit_timing times the same calls on every kit that the
-# processor runs (its rows are named "<kit> kit/..."), where it was built.
+# One after the other, so that no run disturbs another's figures. Each run times
+# the exports and every kit that the processor runs (rows named "<kit> kit/...").
+# The timing program's exit status is left to the checks below, which name the
+# rows at fault.
 for ((round = 1; round <= rounds; ++round)); do
   for r in "${runs[@]}"; do
     if [ "$r" = linux ]; then
       echo "timing, round $round: linux ($linux)"
-      "$linux" "$@" >"$out/$r.$round"
-      kits=$(dirname "$linux")/kit_timing
-      if [ -x "$kits" ]; then "$kits" "$@" | grep -v '^#' >>"$out/$r.$round"; fi
+      "$linux" --tsv "$@" >"$out/$r.$round" || true
     else
       exe=${windows[$r]}
       echo "timing, round $round: windows-$r ($exe, under Wine)"
       # Wine's C runtime ends lines with CR LF.
-      wine "$exe" "$@" | tr -d '\r' >"$out/$r.$round"
-      kits=$(dirname "$exe")/kit_timing.exe
-      if [ -f "$kits" ]; then wine "$kits" "$@" | tr -d '\r' | grep -v '^#' >>"$out/$r.$round"; fi
+      { wine "$exe" --tsv "$@" || true; } | tr -d '\r' >"$out/$r.$round"
     fi
   done
 done
@@ -113,15 +110,16 @@ awk -F'\t' -v runs="${runs[*]}" -v rounds="$rounds" -v dir="$out" '
           if (!((k, m) in hash)) hash[k, m] = f[3]
           else if (hash[k, m] != f[3]) bad[k, m] = "unstable"
           if (f[4] != "") bad[k, m] = f[4]
+          if (f[5] != "") bad[k, m] = bad[k, m] "," f[5]
         }
         close(file)
       }
-    printf "%-28s %10s", "measure", "linux ns"
+    printf "%-44s %10s", "measure", "linux ns"
     for (k = 2; k <= n; ++k) printf " %12s %8s", "win-" run[k] " ns", "ratio"
     printf "\n"
     for (i = 1; i <= rows; ++i) {
       m = order[i]
-      printf "%-28s %10.2f", m, ns[1, m]
+      printf "%-44s %10.2f", m, ns[1, m]
       note = ""
       if ((1, m) in bad) { note = note " linux:" bad[1, m]; failed = 1 }
       for (k = 2; k <= n; ++k) {

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Install rules, in three components:
-#   Runtime      the shared library (on Windows the DLL)
+#   Runtime      the shared library (on Windows the DLL) and the licence
 #   Development  the headers, the SONAME-less link (on Windows the import
 #                libraries and the .def) or the static archive, the CMake
 #                package, colvane.pc and, off Windows, the manual pages
@@ -19,6 +19,11 @@ install(TARGETS Colvane EXPORT ColvaneTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 install(FILES include/colvane.h include/colvane.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+# The licence goes with every installed tree, and so into the Windows zips; a
+# Debian package carries it in its copyright file instead (cmake/debian/).
+if(NOT COLVANE_DEBIAN)
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/colvane COMPONENT Runtime)
+endif()
 if(NOT WIN32)
   # colvane(3) and a page for every export, as Debian installs pages: each
   # compressed with gzip -9n (no name, no time stamp), a family's other names as

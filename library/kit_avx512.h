@@ -83,59 +83,59 @@ struct Avx512Vbmi2 : Avx512 {
     static bool runs() { return Avx512::runs() && COLVANE_AVX512_VBMI2_CPU; }
 
     // The interior quotes of a block that are dropped: in each run of quotes
-    // every other one, from the first, so that a doubled quote leaves one; a
-    // run that goes on from the block before, where its last quote was
-    // dropped, keeps its first. `dropped_last` says so for the next block.
+    // every other one, from the first, so that a doubled quote leaves one. A
+    // run starts at a quote after a byte that is not one. Adding a run's start
+    // to the quotes carries the whole run away, so adding the starts at even
+    // positions leaves just the runs that start at odd ones: the first kind
+    // drops its quotes at even positions, the second at odd ones. A run that
+    // goes on from the block before, where its last quote was dropped, keeps
+    // its first, as if it started one byte earlier: `carry` (bit 0) says so,
+    // and is set for the next block. No step depends on the data.
     static COLVANE_AVX512_VBMI2 inline std::uint64_t dropped_quotes(std::uint64_t q,
-                                                                    bool &dropped_last) {
-        constexpr std::uint64_t every_other = 0x5555555555555555u;
-        std::uint64_t drop = 0;
-        while (q) {
-            const unsigned s = trailing_zeros(q);
-            const unsigned len = trailing_zeros(~(q >> s));
-            const std::uint64_t run = (len < block_size ? low_bits(len) : ~std::uint64_t{0}) << s;
-            const std::uint64_t pattern = s == 0 && dropped_last ? every_other << 1 : every_other;
-            drop |= pattern << s & run;
-            q &= ~run;
-        }
-        dropped_last = (drop >> 63) != 0;
+                                                                    std::uint64_t &carry) {
+        constexpr std::uint64_t even = 0x5555555555555555u;
+        const std::uint64_t starts = q & ~(q << 1);
+        const std::uint64_t even_runs = q & ~(q + (starts & even & ~carry));
+        const std::uint64_t drop = (even_runs & even) | (q & ~even_runs & ~even);
+        carry = drop >> 63;
         return drop;
     }
 
     // The text of the n >= 1 bytes at p under the rules of unquote.h,
-    // written to dst when Write; returns its length. Each block's bytes that
-    // stay are compressed together and stored by a masked store; the last
-    // block is loaded masked, so that no byte past the n is read.
+    // written to dst when Write; returns its length. Each block is loaded
+    // masked, so that no byte past the n is read, its bytes that stay are
+    // compressed together, and exactly those are stored, so that nothing is
+    // written past the text.
     template <bool Write>
     static COLVANE_AVX512_VBMI2 inline std::size_t unquote(const char *p, std::size_t n,
                                                            char *dst) {
         std::size_t w = 0;
-        bool dropped_last = false;
+        std::uint64_t carry = 0;
         for (std::size_t i = 0; i < n; i += block_size) {
             const std::size_t left = n - i;
+            const bool last = left <= block_size;
             const std::uint64_t m =
-                left >= block_size ? ~std::uint64_t{0} : low_bits(static_cast<unsigned>(left));
-            const __m512i v =
-                left >= block_size ? _mm512_loadu_si512(p + i) : _mm512_maskz_loadu_epi8(m, p + i);
+                last ? ~std::uint64_t{0} >> (block_size - left) : ~std::uint64_t{0};
+            const __m512i v = last ? _mm512_maskz_loadu_epi8(m, p + i) : _mm512_loadu_si512(p + i);
             // The span's first and last bytes are never interior: a quote
             // there is dropped and escapes nothing.
-            std::uint64_t ends = i == 0 ? 1 : 0;
-            if (left <= block_size) ends |= std::uint64_t{1} << (left - 1);
+            const std::uint64_t ends =
+                std::uint64_t{i == 0} | ((m ^ m >> 1) & (0 - std::uint64_t{last}));
             const std::uint64_t q = eq(v, '"') & m;
             const std::uint64_t drop =
-                dropped_quotes(q & ~ends, dropped_last) | (q & ends) | eq(v, '\n') | eq(v, '\0');
+                dropped_quotes(q & ~ends, carry) | (q & ends) | eq(v, '\n') | eq(v, '\0');
             const std::uint64_t keep = m & ~drop;
             const auto k = static_cast<unsigned>(popcount(keep));
-            if (Write && k) {
-                // A block that drops nothing is stored as it stands. A whole
-                // block is stored whole: the bytes past its text fall within
-                // the n bytes that dst has room for, since w <= i, and the
-                // next block's text overwrites them.
+            if (Write) {
+                // A block that drops nothing is stored as it stands, and a
+                // whole one by a plain store: compressing and masked stores
+                // cost more than the branches, which long runs of such
+                // blocks keep predicted.
                 const __m512i kept = drop & m ? _mm512_maskz_compress_epi8(keep, v) : v;
-                if (left >= block_size)
+                if (k == block_size)
                     _mm512_storeu_si512(dst + w, kept);
                 else
-                    _mm512_mask_storeu_epi8(dst + w, ~std::uint64_t{0} >> (block_size - k), kept);
+                    _mm512_mask_storeu_epi8(dst + w, low_bits(k), kept);
             }
             w += k;
         }

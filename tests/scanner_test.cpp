@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "guarded_page.h"
 #include "internal.h"
 #include "kits.h"
 #include "rows.h"
 #include "scanner.h"
 
 #include <gtest/gtest.h>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 #include <cstring>
 #include <random>
@@ -148,47 +142,6 @@ TEST(Scanner, EveryKitReadsAsThePortableKitDoes) {
     }
 }
 
-// A record whose NUL is among the last bytes before a page that may not be
-// read. The SIMD kits load whole aligned blocks, past the NUL: they must stay in
-// the NUL's page and give what the portable kit gives.
-class GuardedPage {
-  public:
-    GuardedPage() {
-#ifdef _WIN32
-        SYSTEM_INFO si;
-        GetSystemInfo(&si);
-        page_ = si.dwPageSize;
-        base_ = static_cast<char *>(
-            VirtualAlloc(nullptr, 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-        DWORD old;
-        ok_ = base_ && VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &old);
-#else
-        page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        void *m =
-            mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        base_ = m == MAP_FAILED ? nullptr : static_cast<char *>(m);
-        ok_ = base_ && mprotect(base_ + page_, page_, PROT_NONE) == 0;
-#endif
-    }
-    ~GuardedPage() {
-#ifdef _WIN32
-        if (base_) VirtualFree(base_, 0, MEM_RELEASE);
-#else
-        if (base_) munmap(base_, 2 * page_);
-#endif
-    }
-    GuardedPage(const GuardedPage &) = delete;
-    GuardedPage &operator=(const GuardedPage &) = delete;
-    bool ok() const { return ok_; }
-    char *end() const { return base_ + page_; } // the first byte that may not be read
-    std::size_t size() const { return page_; }
-
-  private:
-    char *base_ = nullptr;
-    std::size_t page_ = 0;
-    bool ok_ = false;
-};
-
 // Every routine that reads a record, on kit k, as one string to compare.
 std::string every_reading(const Kit &k, const char *r) {
     std::string d = reading(k, r, ',') + "#" + reading(k, r, '\t');
@@ -211,6 +164,9 @@ std::string every_reading(const Kit &k, const char *r) {
     return d;
 }
 
+// A record whose NUL is among the last bytes before a page that may not be
+// read. The SIMD kits load whole aligned blocks, past the NUL: they must stay in
+// the NUL's page and give what the portable kit gives.
 TEST(Scanner, BlockLoadsStayInTheNulsPage) {
     GuardedPage page;
     ASSERT_TRUE(page.ok());

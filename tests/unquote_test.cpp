@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "guarded_page.h"
 #include "internal.h"
 #include "kits.h"
 #include "oracle/oracle.h"
@@ -218,3 +219,52 @@ TEST(Unquote, TextGettersWriteNoBytePastRecordLengthPlusOne) {
 }
 
 } // namespace
+
+namespace {
+
+// Fields whose text is much shorter than their span: runs of doubled quotes,
+// of every length up to two blocks and beyond, at every offset in a block.
+std::vector<std::string> shrinking_fields() {
+    std::vector<std::string> fields;
+    for (std::size_t pairs : {1, 2, 7, 31, 32, 33, 40, 64, 65, 100})
+        for (std::size_t lead : {0, 1, 5, 31, 62, 63}) {
+            std::string f = "\"" + std::string(lead, 'a');
+            for (std::size_t i = 0; i < pairs; ++i) f += "\"\"";
+            fields.push_back(f + "\"");
+            fields.push_back(f + "z\"");
+        }
+    return fields;
+}
+
+} // namespace
+
+// A caller who sizes the output by the text's length plus one, as CSV_len
+// invites, must get nothing written past it. The output ends where a page that
+// may not be written starts, so a store past the NUL faults.
+TEST(Unquote, NothingIsWrittenPastTheTextsNul) {
+    GuardedPage page;
+    ASSERT_TRUE(page.ok());
+    const std::vector<const Kit *> kits = kits_here();
+    print_kits_run(kits);
+    for (const std::string &field : shrinking_fields()) {
+        const std::string rec = field + ",z\n";
+        const Span s{0, static_cast<std::ptrdiff_t>(field.size()) - 1};
+        for (const Kit *k : kits) {
+            SCOPED_TRACE(shown(rec) + " kit " + kit_name(*k));
+            const std::size_t n = k->unquoted_length(rec.c_str(), s);
+            char *out = page.end() - (n + 1);
+            ASSERT_EQ(k->unquote(rec.c_str(), s, out), n);
+            ASSERT_EQ(out[n], '\0');
+        }
+        SCOPED_TRACE(shown(rec) + " exports");
+        const int len = CSV_len(rec.c_str(), 1);
+        ASSERT_GE(len, 0);
+        char *out = page.end() - (len + 1);
+        ASSERT_EQ(CSV_sget(rec.c_str(), out, 1), ST_OK);
+        ASSERT_EQ(std::strlen(out), static_cast<std::size_t>(len));
+        ASSERT_EQ(TAB_sget(field.c_str(), out, 1), ST_OK);
+        ASSERT_EQ(std::strlen(out), static_cast<std::size_t>(len));
+        ASSERT_EQ(FL_sget(rec.c_str(), out, 1, static_cast<int>(field.size())), ST_OK);
+        ASSERT_EQ(std::strlen(out), static_cast<std::size_t>(len));
+    }
+}
