@@ -59,6 +59,11 @@ struct Portable {
         return static_cast<std::ptrdiff_t>((x * 0x0101010101010101u) >> 56);
     }
 
+    // Bits 0..n - 1, for 0 <= n <= 64.
+    static COLVANE_INLINE std::uint64_t below(unsigned n) {
+        return ((std::uint64_t{1} << (n & 63)) - 1) | (0 - std::uint64_t{n >> 6});
+    }
+
     static COLVANE_INLINE std::ptrdiff_t select(std::uint64_t x, std::ptrdiff_t k) {
         for (; k > 0; --k) x &= x - 1;
         return std::countr_zero(x);

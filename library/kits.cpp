@@ -92,21 +92,16 @@ COLVANE_KITS(COLVANE_KIT)
 #define COLVANE_KIT_ROW(K, target) &kit_##K,
 constexpr const Kit *built[] = {COLVANE_KITS(COLVANE_KIT_ROW)};
 
-const Kit &choose() {
+} // namespace
+
+const Kit &kit_choose() {
     const Kit *best = built[0];
     for (const Kit *k : built)
         if (k->runs()) best = k;
     return *best;
 }
 
-// Chosen when the library is loaded, before any export can be called, and
-// only read afterwards. A call from an initialiser that runs earlier (one of a
-// program that links the library statically) chooses for itself.
-const Kit *const chosen = &choose();
-
-} // namespace
-
-const Kit &kit_best() { return chosen ? *chosen : choose(); }
+const Kit *const kit_chosen = &kit_choose();
 
 std::span<const Kit *const> kits_built() { return built; }
 

@@ -50,30 +50,30 @@ COLVANE_INLINE void next_block(Cursor &c) {
     c.keep = ~std::uint64_t{0};
 }
 
-// The block at the cursor, its bits limited to the record's bytes: none before the
-// record's start, none from the NUL on. The NUL keeps its bit in nul.
+// The count's blocks take the same steps, whatever they hold, but for one:
+// the quote parity of a block without quotes is the one it started with,
+// which skips the carry-less product. A branch on whether a block holds
+// separators, as the count once had, is mispredicted wherever the fields of a
+// record vary, and cost the varied records 2.5 times their time; the one on
+// quotes wins on every record set measured (docs/performance.md).
+//
+// The block at the cursor, its bits limited to the record's bytes: none before
+// the record's start, none from the NUL on; `end` is the NUL's index in the
+// block, or 64 when it holds none. The count of trailing zeros is defined even
+// where the bits above the NUL are not (they may stand for bytes outside the
+// record), and so is every mask made from it.
 template <class K>
-COLVANE_INLINE Block block(const Cursor &c, char sep) {
+COLVANE_INLINE Block block(const Cursor &c, char sep, unsigned &end) {
     Block b = K::template load<false>(c.address, sep);
-    // The count of trailing zeros is defined even where the bits above the NUL
-    // are not (they may stand for bytes outside the record), and so is every
-    // mask made from it below.
-    std::uint64_t keep = c.keep;
-    const auto n = static_cast<unsigned>(std::countr_zero(b.nul & keep));
-    if (n < block_size) {
-        keep &= low_bits(n);
-        b.nul = std::uint64_t{1} << n;
-    } else {
-        b.nul = 0;
-    }
+    end = static_cast<unsigned>(std::countr_zero(b.nul & c.keep));
+    const std::uint64_t keep = c.keep & K::below(end);
     b.sep &= keep;
     b.quote &= keep;
     return b;
 }
 
 // The unquoted separators of a block. `inside` is all ones when the block
-// starts within quotes, and is left so for the next block. A block without
-// quotes is inside or outside throughout.
+// starts within quotes, and is left so for the next block.
 template <class K>
 COLVANE_INLINE std::uint64_t unquoted(const Block &b, std::uint64_t &inside) {
     if (!b.quote) return b.sep & ~inside;
@@ -82,24 +82,15 @@ COLVANE_INLINE std::uint64_t unquoted(const Block &b, std::uint64_t &inside) {
     return b.sep & ~in;
 }
 
-// The parity of a block's quotes as a mask: all ones when it is odd. A block
-// with quotes but no separator to judge needs no more than this.
-template <class K>
-COLVANE_INLINE std::uint64_t quote_parity(std::uint64_t quote) {
-    return 0 - static_cast<std::uint64_t>(K::popcount(quote) & 1);
-}
-
 template <class K>
 COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
     std::uint64_t inside = 0;
     std::ptrdiff_t seps = 0;
     for (Cursor c = first_block<K>(rec);; next_block(c)) {
-        const Block b = block<K>(c, sep);
-        if (b.sep)
-            seps += K::popcount(unquoted<K>(b, inside));
-        else
-            inside ^= quote_parity<K>(b.quote);
-        if (b.nul) return seps + 1;
+        unsigned end;
+        const Block b = block<K>(c, sep, end);
+        seps += K::popcount(unquoted<K>(b, inside));
+        if (end < block_size) return seps + 1;
     }
 }
 
@@ -108,9 +99,10 @@ template <class K>
 COLVANE_INLINE std::size_t length_within(const char *rec, std::size_t limit) {
     for (Cursor c = first_block<K>(rec);; next_block(c)) {
         if (c.index >= 0 && static_cast<std::size_t>(c.index) >= limit) return limit;
-        const Block b = block<K>(c, '\0');
-        if (b.nul) {
-            const auto len = static_cast<std::size_t>(c.index + std::countr_zero(b.nul));
+        unsigned end;
+        block<K>(c, '\0', end);
+        if (end < block_size) {
+            const auto len = static_cast<std::size_t>(c.index + end);
             return len < limit ? len : limit;
         }
     }
@@ -132,14 +124,15 @@ COLVANE_INLINE Block line_block(const Cursor &c, char sep) {
 }
 
 // Moves to the next block of the first line and gives its unquoted separators.
-// A block with no separator and no end (often the inside of a quoted field)
-// only updates the quote parity.
+// A block with no separator and no end (the inside of a long quoted field)
+// only updates the quote parity: a branch that such fields keep predicted,
+// and that skips the carry-less product where most blocks have quotes.
 template <class K>
 COLVANE_INLINE std::uint64_t next_line_block(Cursor &c, Block &b, char sep, std::uint64_t &inside) {
     next_block(c);
     b = line_block<K>(c, sep);
     if (b.sep | b.eol) return unquoted<K>(b, inside);
-    inside ^= quote_parity<K>(b.quote);
+    inside ^= 0 - static_cast<std::uint64_t>(K::popcount(b.quote) & 1);
     return 0;
 }
 
