@@ -12,6 +12,8 @@ namespace colvane {
 struct Portable {
     static constexpr const char *name = "portable";
     static bool runs() { return true; }
+    using Mask = std::uint64_t;
+    static constexpr unsigned width = 64;
     static constexpr std::uintptr_t align = 1;
 
     // Reads up to and including the first NUL among the 64 bytes at a.
@@ -64,7 +66,8 @@ struct Portable {
         return ((std::uint64_t{1} << (n & 63)) - 1) | (0 - std::uint64_t{n >> 6});
     }
 
-    static COLVANE_INLINE std::ptrdiff_t select(std::uint64_t x, std::ptrdiff_t k) {
+    template <class M>
+    static COLVANE_INLINE std::ptrdiff_t select(M x, std::ptrdiff_t k) {
         for (; k > 0; --k) x &= x - 1;
         return std::countr_zero(x);
     }
