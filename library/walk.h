@@ -94,7 +94,7 @@ COLVANE_INLINE auto block(const CursorOf<K> &c, char sep, unsigned &end) {
 // starts within quotes, and is left so for the next block.
 template <class K, class B, class M = typename K::Mask>
 COLVANE_INLINE M unquoted(const B &b, M &inside) {
-    if (!b.quote) return static_cast<M>(b.sep & ~inside);
+    if (K::skips_quoteless && !b.quote) return static_cast<M>(b.sep & ~inside);
     const M in = static_cast<M>(K::prefix_xor(b.quote) ^ inside);
     inside = static_cast<M>(M{0} - (in >> (K::width - 1)));
     return static_cast<M>(b.sep & ~in);
