@@ -4,7 +4,7 @@
 #   Development  the headers, the SONAME-less link (on Windows the import
 #                libraries and the .def) or the static archive, the CMake
 #                package, colvane.pc and, off Windows, the manual pages
-#   Sample       Pemrick and its sample file
+#   Sample       Pemrick and its sample file (Windows only)
 include(CMakePackageConfigHelpers)
 
 set(COLVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Colvane CACHE STRING
@@ -67,6 +67,13 @@ if(WIN32)
     install(FILES ${PROJECT_BINARY_DIR}/library/Colvane-by-number.lib
       DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
   endif()
+  # MinGW's linker looks for -lcolvane as libcolvane.dll.a, among other names
+  # that Colvane.lib matches only on a file system that ignores case (not on a
+  # Linux host): the same import library under that name too.
+  if(MINGW AND COLVANE_SHARED)
+    install(FILES $<TARGET_LINKER_FILE:Colvane> DESTINATION ${CMAKE_INSTALL_LIBDIR}
+      RENAME libcolvane.dll.a COMPONENT Development)
+  endif()
 endif()
 
 # The declarations for callers in C# (and, on Windows, VBA and VB6), written by
@@ -78,21 +85,13 @@ if(WIN32)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/colvane COMPONENT Development)
 endif()
 
-# Pemrick beside the library's users: in bin/, finding the library through a
-# relative RPATH; its sample file under share/colvane/ (on Windows beside the
-# program, since it reads sample_t.txt from the current folder).
-if(TARGET Pemrick)
+# Pemrick and its sample file, in the Windows zips only: bin/ holds them both,
+# and Pemrick reads sample_t.txt from the current folder. Elsewhere the sample
+# is run from the build tree; neither the prefix install nor the Debian
+# packages hold it.
+if(TARGET Pemrick AND WIN32)
   install(TARGETS Pemrick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Sample)
-  if(WIN32)
-    set(colvane_sample_dir ${CMAKE_INSTALL_BINDIR})
-  else()
-    set(colvane_sample_dir ${CMAKE_INSTALL_DATADIR}/colvane)
-    if(NOT APPLE AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
-      file(RELATIVE_PATH up "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
-      set_target_properties(Pemrick PROPERTIES INSTALL_RPATH "$ORIGIN/${up}")
-    endif()
-  endif()
-  install(FILES sample/sample_t.txt DESTINATION ${colvane_sample_dir} COMPONENT Sample)
+  install(FILES sample/sample_t.txt DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Sample)
 endif()
 
 install(EXPORT ColvaneTargets NAMESPACE Colvane:: DESTINATION ${COLVANE_CMAKE_DIR}
@@ -124,9 +123,10 @@ else()
 endif()
 colvane_pc_path(pc_libdir "${CMAKE_INSTALL_LIBDIR}")
 colvane_pc_path(pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
-# -lcolvane off Windows (libcolvane.so or libcolvane.a), -lColvane (Colvane.lib)
-# there; a static build's users get COLVANE_STATIC, as its CMake target gives.
-if(WIN32)
+# -lcolvane: libcolvane.so or libcolvane.a, with MinGW libcolvane.dll.a;
+# -lColvane (Colvane.lib) for other Windows toolchains and a static MinGW build.
+# A static build's users get COLVANE_STATIC, as its CMake target gives.
+if(WIN32 AND NOT (MINGW AND COLVANE_SHARED))
   set(pc_library Colvane)
 else()
   set(pc_library colvane)

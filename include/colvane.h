@@ -11,9 +11,19 @@
     FL_   fixed-position: a field is given by its 1-based position and its length
 
   Quoting: a separator inside double quotes does not split a field; a doubled
-  quote inside a quoted field stands for one quote; line feeds are dropped from
-  field text. Numbers may carry thousands commas, which are removed before the
-  conversion. Conversions do not depend on the process locale.
+  quote inside a quoted field stands for one quote. Numbers may carry thousands
+  commas, which are removed before the conversion. Conversions do not depend on
+  the process locale.
+
+  Line ends: a CSV_ or TAB_ field ends at the first CR or LF of the record, even
+  inside quotes, so it holds neither. The one exception is field count + 1,
+  which holds what follows the first line end: nothing after a single LF or
+  CR LF, but on a buffer of several lines (or after CR CR LF) the rest of the
+  buffer, its LFs dropped and its CRs kept. An FL_ field is the bytes it
+  covers: LFs are dropped from its text, but a CR stays, so a field that
+  reaches a CR LF line end keeps the CR as text and gives ST_NOTNUM as a
+  number. Give FL_ a length that stops before the line end, or read the file
+  in text mode where that reads CR LF as LF (Windows).
 
   Every call is complete in itself: the library keeps no state, reads only the
   record and writes only the output, so any number of threads may call it at
@@ -21,16 +31,18 @@
 
   Text outputs have no size argument: the library writes the field and a NUL, and
   never more than the record's length plus one byte, so a buffer of that size
-  always suffices. After any failure a text output holds the empty string and a
-  numeric output holds 0.
+  always suffices. The output must not overlap the record (as with memcpy): the
+  output is cleared before the record is read, so CSV_sget(line, line, 2) finds
+  an empty record and gives ST_NODATA. After any failure a text output holds the
+  empty string and a numeric output holds 0.
 
   Null pointers: a null record or a null output gives ST_BADARG; nothing is
   written through a null pointer, and a non-null output still receives the empty
   string or 0.
 
-  Bad input. These rules are kept here and nowhere else; the README, the
-  reference in docs/ and the manual pages point to this list. "0" is a numeric
-  output, "" a text output; len returns the status where sget fails.
+  Bad input. The whole list is kept here; the README and the reference in docs/
+  point to it, and each manual page states the rules of its own exports. "0" is
+  a numeric output, "" a text output; len returns the status where sget fails.
   - null record or null output: ST_BADARG, nothing written through the null
     pointer (every export but CSV_version and DllMain);
   - empty record: ST_NODATA, and count returns ST_NODATA;
@@ -89,9 +101,8 @@
 
 /* Statuses. Every export returns one of these; len and count return a
    non-negative length or count instead of ST_OK. */
-#define ST_OK 0 /* success */
-#define ST_BADARG                                                                                  \
-    -1 /* field number, position or length below 1; decimals out of range; null pointer */
+#define ST_OK 0       /* success */
+#define ST_BADARG -1  /* field, position or length below 1; decimals out of range; null pointer */
 #define ST_NODATA -2  /* empty record; empty number text; fixed field runs past the record */
 #define ST_NOFIELD -3 /* field number more than one above the record's field count */
 #define ST_NOTNUM -4  /* the field holds a byte that may not appear in a number */
@@ -131,8 +142,9 @@ extern "C" {
 /* Field numbers and positions count from 1. Every int is 32 bits wide. */
 
 /* 1, 2. Field n of a comma- or tab-separated record as text into out, without
-   its enclosing quotes, a doubled quote as one quote and line feeds dropped.
-   Field count + 1 is an empty field.
+   its enclosing quotes and a doubled quote as one quote; the field ends at the
+   first CR or LF. Field count + 1 is an empty field. out must not overlap the
+   record.
    Returns ST_OK, ST_BADARG (n < 1, null record or out), ST_NODATA (empty
    record) or ST_NOFIELD (n more than count + 1). */
 COLVANE_API int COLVANE_CALL CSV_sget(const char *record, char *out, int n);
@@ -158,10 +170,10 @@ COLVANE_API int COLVANE_CALL TAB_iget(const char *record, int *out, int n);
 COLVANE_API int COLVANE_CALL CSV_lget(const char *record, int *out, int n);
 COLVANE_API int COLVANE_CALL TAB_lget(const char *record, int *out, int n);
 
-/* 9 to 12. Field n as a float or a double: the longest leading decimal
-   constant (sign, digits, full stop, exponent), correctly rounded; beyond the
-   range gives infinity, too small gives zero, both of the right sign. The float
-   is the double rounded to single precision.
+/* 9 to 12. Field n as a float or a double: leading spaces skipped, then the
+   longest leading decimal constant (sign, digits, full stop, exponent),
+   correctly rounded; beyond the range gives infinity, too small gives zero,
+   both of the right sign. The float is the double rounded to single precision.
    Returns ST_OK, ST_BADARG, ST_NODATA, ST_NOFIELD, ST_NOTNUM or ST_NOMEM, as
    the iget exports; on every failure *out is 0. */
 COLVANE_API int COLVANE_CALL CSV_fget(const char *record, float *out, int n);
@@ -176,9 +188,12 @@ COLVANE_API int COLVANE_CALL CSV_count(const char *record);
 COLVANE_API int COLVANE_CALL TAB_count(const char *record);
 
 /* 15. The load entry. It is exported on every platform, so that the surface is
-   the same everywhere; it does nothing and returns 1 for every reason. A DLL of
-   your own that defines its own DllMain defines COLVANE_NO_DLLMAIN first. */
-#ifndef COLVANE_NO_DLLMAIN
+   the same everywhere; it does nothing and returns 1 for every reason. Only the
+   loader calls it, so it is declared only for the library's own build
+   (COLVANE_BUILDING) and for a caller that asks for it by defining
+   COLVANE_DLLMAIN: a DLL of your own defines its own DllMain as it always does.
+   COLVANE_NO_DLLMAIN leaves the declaration out in every case. */
+#if (defined(COLVANE_BUILDING) || defined(COLVANE_DLLMAIN)) && !defined(COLVANE_NO_DLLMAIN)
 COLVANE_API int COLVANE_CALL DllMain(void *module, unsigned long reason, void *reserved);
 #endif
 
@@ -189,22 +204,25 @@ COLVANE_API int COLVANE_CALL CSV_version(void);
    delimited fields are: a quote at its first or last byte and every line feed
    are dropped, and an interior quote is dropped while the byte after it is
    copied unchanged, so a doubled quote becomes one ("a""b" gives a"b, a"b
-   gives ab). Returns ST_OK, ST_BADARG (pos or len
-   below 1, null record or out) or ST_NODATA (empty record, or the field runs
-   past the end of the record). */
+   gives ab). A CR stays. out must not overlap the record.
+   Returns ST_OK, ST_BADARG (pos or len below 1, null record or out) or
+   ST_NODATA (empty record, or the field runs past the end of the record). */
 COLVANE_API int COLVANE_CALL FL_sget(const char *record, char *out, int pos, int len);
 
-/* 18, 19. The fixed-position field as a 32-bit integer, as CSV_iget converts.
+/* 18, 19. The fixed-position field as a 32-bit integer: its text unquoted as
+   FL_sget gives it (a quote at its first or last byte dropped), then converted
+   as CSV_iget converts; a CR in the field (a CR LF line end) gives ST_NOTNUM.
    Returns ST_OK, ST_BADARG, ST_NODATA (also: empty number text), ST_NOTNUM or
    ST_NOMEM; on every failure *out is 0. */
 COLVANE_API int COLVANE_CALL FL_iget(const char *record, int *out, int pos, int len);
 COLVANE_API int COLVANE_CALL FL_lget(const char *record, int *out, int pos, int len);
 
-/* 20, 21. The fixed-position field as a float or a double, divided by 10 to the
-   power decimals (0 to len). FL_fget rounds to single precision before and
-   after the division. Returns ST_OK, ST_BADARG (also: decimals below 0 or above
-   len, checked once the field is found), ST_NODATA, ST_NOTNUM or ST_NOMEM; on
-   every failure *out is 0. */
+/* 20, 21. The fixed-position field as a float or a double: its text unquoted as
+   FL_sget gives it, converted as CSV_dget converts (a CR in the field gives
+   ST_NOTNUM), then divided by 10 to the power decimals (0 to len). FL_fget
+   rounds to single precision before and after the division. Returns ST_OK,
+   ST_BADARG (also: decimals below 0 or above len, checked once the field is
+   found), ST_NODATA, ST_NOTNUM or ST_NOMEM; on every failure *out is 0. */
 COLVANE_API int COLVANE_CALL FL_fget(const char *record, float *out, int pos, int len,
                                      int decimals);
 COLVANE_API int COLVANE_CALL FL_dget(const char *record, double *out, int pos, int len,

@@ -54,8 +54,14 @@ struct Kit {
     std::size_t (*unquote)(const char *src, const Span &s, char *dst);
     std::size_t (*unquoted_length)(const char *src, const Span &s);
 };
-// The fastest kit that this build has and this processor runs, chosen once.
-const Kit &kit_best();
+// The fastest kit that this build has and this processor runs: kit_chosen,
+// written once when the library is loaded, before any export can be called,
+// and only read afterwards. A call from an initialiser that runs earlier (one
+// of a program that links the library statically) finds it null and chooses
+// for itself. Inline, so that an export pays no call for it.
+const Kit &kit_choose();
+extern const Kit *const kit_chosen;
+inline const Kit &kit_best() { return kit_chosen ? *kit_chosen : kit_choose(); }
 // Every kit of this build, slowest first.
 std::span<const Kit *const> kits_built();
 

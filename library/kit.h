@@ -9,16 +9,22 @@
 // kit_neon32.h) is a struct of static functions:
 //
 //   name                   the kit's name, as the tests and benchmarks print it
+//   Mask, width            the type of its masks and their bits, which is the
+//                          bytes of its blocks: uint64_t and 64 (block_size),
+//                          or uint32_t and 32
 //   runs()                 whether this processor (and operating system) runs
 //                          the kit's instructions
 //   align                  the alignment of its blocks: 1 (blocks start at the
-//                          record) or 64 (blocks are aligned 64-byte lines)
-//   load<Lines>(a, sep)    the Block of the 64 bytes at address a; for lines
+//                          record) or their width (aligned blocks)
+//   load<Lines>(a, sep)    the BlockOf<Mask> of the width bytes at a; for lines
 //                          the NULs may stand in eol, with nul left 0
 //   stops(p)               bit i set where p[i] is a quote or an LF, for 64
 //                          bytes that all belong to the record
 //   prefix_xor(x)          bit i is the XOR of bits 0..i of x
 //   popcount(x)            the number of set bits
+//   below(n)               bits 0..n - 1, for 0 <= n <= width
+//   skips_quoteless        whether the walks skip the prefix XOR of a block
+//                          without quotes
 //   select(x, k)           the index of the k-th set bit (k from 0)
 //
 // A kit may also have copy_plain and unquote of its own (unquote.h says when
@@ -40,12 +46,16 @@ namespace colvane {
 
 inline constexpr std::size_t block_size = 64;
 
-struct Block {
+// A block's masks, one bit a byte, of the kit's Mask type: 64 bits, or 32 for
+// a kit of 32-byte blocks.
+template <class Mask>
+struct BlockOf {
     // The separator, a quote, a CR or LF (only when the walk asks for lines), a
     // NUL. A kit that loads past the record's NUL leaves whatever the bytes
     // there are in the masks; the walk clears those bits before it uses them.
-    std::uint64_t sep, quote, eol, nul;
+    Mask sep, quote, eol, nul;
 };
+using Block = BlockOf<std::uint64_t>;
 
 // Reading past the NUL. Finding the record's end in the same loads that find
 // its separators means loading whole blocks before it is known where the record

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 kit: two 32-byte compares a block; the prefix XOR is a carry-less
 // product with all ones. Chosen at run time where the processor has AVX2,
-// BMI1, POPCNT and PCLMUL.
+// BMI1, BMI2, POPCNT and PCLMUL.
 #pragma once
 
 #include "kit_portable.h"
@@ -10,12 +10,12 @@
 
 #include <cstring>
 
-#define COLVANE_AVX2 __attribute__((target("avx2,popcnt,pclmul,bmi")))
+#define COLVANE_AVX2 __attribute__((target("avx2,popcnt,pclmul,bmi,bmi2")))
 
 namespace colvane {
 
-// The bit operations that the AVX2 and AVX-512 kits share: PCLMUL, POPCNT and
-// BMI1. The carry-less product works on XMM registers in 32-bit code too;
+// The bit operations that the AVX2 and AVX-512 kits share: PCLMUL, POPCNT,
+// BMI1 and BMI2's BZHI. The carry-less product works on XMM registers in 32-bit code too;
 // there the 64-bit masks travel as two halves, and the population count and
 // the trailing zero count are taken half by half. The bit selection is the
 // portable kit's, compiled here with BMI1's BLSR and TZCNT (rather than BMI2's
@@ -27,7 +27,8 @@ struct X86Bits : Portable {
     static bool runs() {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-               __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
+               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+               __builtin_cpu_supports("pclmul");
     }
 
     static COLVANE_AVX2 inline std::uint64_t prefix_xor(std::uint64_t x) {
@@ -52,6 +53,10 @@ struct X86Bits : Portable {
                _mm_popcnt_u32(static_cast<std::uint32_t>(x >> 32));
 #endif
     }
+#if defined(__x86_64__)
+    // Bits 0..n - 1, for 0 <= n <= 64, in one instruction.
+    static COLVANE_AVX2 inline std::uint64_t below(unsigned n) { return _bzhi_u64(~0ull, n); }
+#endif
     static COLVANE_AVX2 inline unsigned trailing_zeros(std::uint64_t x) {
 #if defined(__x86_64__)
         return static_cast<unsigned>(_tzcnt_u64(x));

@@ -28,9 +28,9 @@
 #define COLVANE_AVX512_CPU true
 #define COLVANE_AVX512_VBMI2_CPU true
 #else
-#define COLVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx2,popcnt,pclmul,bmi")))
+#define COLVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx2,popcnt,pclmul,bmi,bmi2")))
 #define COLVANE_AVX512_VBMI2                                                                       \
-    __attribute__((target("avx512f,avx512bw,avx512vbmi2,avx2,popcnt,pclmul,bmi")))
+    __attribute__((target("avx512f,avx512bw,avx512vbmi2,avx2,popcnt,pclmul,bmi,bmi2")))
 #define COLVANE_AVX512_NAME "AVX-512"
 #define COLVANE_AVX512_VBMI2_NAME "AVX-512 VBMI2"
 #define COLVANE_AVX512_CPU __builtin_cpu_supports("avx512bw")
@@ -44,8 +44,17 @@ struct Avx512 : X86Bits {
     static bool runs() { return X86Bits::runs() && COLVANE_AVX512_CPU; }
     static constexpr std::uintptr_t align = 64;
 
+    // A compare's mask, moved to a general register at once. Left in a mask
+    // register, the walks' masking of it would be folded into the compares,
+    // which would then wait for it: each block's compares one after another.
     static COLVANE_AVX512 inline std::uint64_t eq(__m512i v, char c) {
-        return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
+        return general(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)));
+    }
+    static COLVANE_AVX512 inline std::uint64_t general(std::uint64_t m) {
+#if defined(__x86_64__)
+        __asm__("" : "+r"(m));
+#endif
+        return m;
     }
 
     // Reads past the NUL: see kit.h. For lines, the ends (NUL, CR, LF) are
@@ -59,7 +68,7 @@ struct Avx512 : X86Bits {
         const __m512i ends = _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
                                                static_cast<int>(t[1]), static_cast<int>(t[0]));
         return Block{eq(v, sep), eq(v, '"'),
-                     _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(ends, v), v), 0};
+                     general(_mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(ends, v), v)), 0};
     }
 
     static COLVANE_AVX512 inline std::uint64_t stops(const char *p) {

@@ -12,6 +12,12 @@ namespace colvane {
 struct Portable {
     static constexpr const char *name = "portable";
     static bool runs() { return true; }
+    using Mask = std::uint64_t;
+    static constexpr unsigned width = 64;
+    // Whether the walks skip the prefix XOR of a block without quotes: a
+    // branch that wins where the product costs more than a mispredicted
+    // branch now and then.
+    static constexpr bool skips_quoteless = true;
     static constexpr std::uintptr_t align = 1;
 
     // Reads up to and including the first NUL among the 64 bytes at a.
@@ -59,7 +65,13 @@ struct Portable {
         return static_cast<std::ptrdiff_t>((x * 0x0101010101010101u) >> 56);
     }
 
-    static COLVANE_INLINE std::ptrdiff_t select(std::uint64_t x, std::ptrdiff_t k) {
+    // Bits 0..n - 1, for 0 <= n <= 64.
+    static COLVANE_INLINE std::uint64_t below(unsigned n) {
+        return ((std::uint64_t{1} << (n & 63)) - 1) | (0 - std::uint64_t{n >> 6});
+    }
+
+    template <class M>
+    static COLVANE_INLINE std::ptrdiff_t select(M x, std::ptrdiff_t k) {
         for (; k > 0; --k) x &= x - 1;
         return std::countr_zero(x);
     }

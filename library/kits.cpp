@@ -18,6 +18,9 @@
 #if !defined(COLVANE_PORTABLE) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include "kit_avx512.h"
 #endif
+#if !defined(COLVANE_PORTABLE) && defined(__i386__) && defined(__GNUC__)
+#include "kit_avx2_32.h"
+#endif
 #if !defined(COLVANE_PORTABLE) && defined(__aarch64__) && defined(__GNUC__)
 #include "kit_neon.h"
 #endif
@@ -34,8 +37,8 @@
 // The kits of this build, slowest first, each with the target of its
 // instructions: the kit chosen is the last that runs here. 32-bit x86 code has
 // no 64-bit move between a mask register and the general ones, so there the
-// AVX-512 kits pass every mask through memory and run behind the AVX2 kit,
-// which comes last.
+// AVX-512 kits pass every mask through memory and run behind the AVX2 kits,
+// and the AVX2 kit of 32-byte blocks, whose masks fit a register, comes last.
 #if defined(COLVANE_PORTABLE)
 #define COLVANE_KITS(X) X(Portable, )
 #elif defined(__x86_64__) && defined(__GNUC__)
@@ -45,11 +48,14 @@
 #elif defined(__i386__) && defined(__GNUC__) && defined(__SSE2__)
 #define COLVANE_KITS(X)                                                                            \
     X(Portable, )                                                                                  \
-    X(Sse2, ) X(Avx512, COLVANE_AVX512) X(Avx512Vbmi2, COLVANE_AVX512_VBMI2) X(Avx2, COLVANE_AVX2)
+    X(Sse2, )                                                                                      \
+    X(Avx512, COLVANE_AVX512) X(Avx512Vbmi2, COLVANE_AVX512_VBMI2) X(Avx2, COLVANE_AVX2)           \
+        X(Avx2Narrow, COLVANE_AVX2)
 #elif defined(__i386__) && defined(__GNUC__)
 #define COLVANE_KITS(X)                                                                            \
     X(Portable, )                                                                                  \
-    X(Avx512, COLVANE_AVX512) X(Avx512Vbmi2, COLVANE_AVX512_VBMI2) X(Avx2, COLVANE_AVX2)
+    X(Avx512, COLVANE_AVX512)                                                                      \
+    X(Avx512Vbmi2, COLVANE_AVX512_VBMI2) X(Avx2, COLVANE_AVX2) X(Avx2Narrow, COLVANE_AVX2)
 #elif defined(__SSE2__) || defined(_M_X64)
 #define COLVANE_KITS(X) X(Portable, ) X(Sse2, )
 #elif defined(__aarch64__) && defined(__GNUC__)
@@ -103,21 +109,16 @@ COLVANE_KITS(COLVANE_KIT)
 #define COLVANE_KIT_ROW(K, target) &kit_##K,
 constexpr const Kit *built[] = {COLVANE_KITS(COLVANE_KIT_ROW)};
 
-const Kit &choose() {
+} // namespace
+
+const Kit &kit_choose() {
     const Kit *best = built[0];
     for (const Kit *k : built)
         if (k->runs()) best = k;
     return *best;
 }
 
-// Chosen when the library is loaded, before any export can be called, and
-// only read afterwards. A call from an initialiser that runs earlier (one of a
-// program that links the library statically) chooses for itself.
-const Kit *const chosen = &choose();
-
-} // namespace
-
-const Kit &kit_best() { return chosen ? *chosen : choose(); }
+const Kit *const kit_chosen = &kit_choose();
 
 std::span<const Kit *const> kits_built() { return built; }
 

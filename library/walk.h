@@ -31,86 +31,96 @@ COLVANE_INLINE std::ptrdiff_t index_of(std::uintptr_t i) { return static_cast<st
 // byte to the one that holds its NUL: the block's address, the record index of
 // its bit 0 (below zero for a first block that starts before the record) and
 // the bits that are bytes of the record, as far as its start tells.
+// Every mask below is of the kit's Mask type, one bit a byte of its blocks.
+template <class M>
 struct Cursor {
     std::uintptr_t address;
     std::ptrdiff_t index;
-    std::uint64_t keep;
+    M keep;
 };
 
 template <class K>
-COLVANE_INLINE Cursor first_block(const char *rec) {
+using CursorOf = Cursor<typename K::Mask>;
+
+template <class K>
+COLVANE_INLINE CursorOf<K> first_block(const char *rec) {
+    using M = typename K::Mask;
     const auto r = reinterpret_cast<std::uintptr_t>(rec);
     const std::uintptr_t a = r & ~(K::align - 1);
-    return Cursor{a, index_of(a - r), ~std::uint64_t{0} << (r - a)};
+    return CursorOf<K>{a, index_of(a - r), static_cast<M>(~M{0} << (r - a))};
 }
 
-COLVANE_INLINE void next_block(Cursor &c) {
-    c.address += block_size;
-    c.index += static_cast<std::ptrdiff_t>(block_size);
-    c.keep = ~std::uint64_t{0};
-}
-
-// The block at the cursor, its bits limited to the record's bytes: none before the
-// record's start, none from the NUL on. The NUL keeps its bit in nul.
 template <class K>
-COLVANE_INLINE Block block(const Cursor &c, char sep) {
-    Block b = K::template load<false>(c.address, sep);
-    // The count of trailing zeros is defined even where the bits above the NUL
-    // are not (they may stand for bytes outside the record), and so is every
-    // mask made from it below.
-    std::uint64_t keep = c.keep;
-    const auto n = static_cast<unsigned>(std::countr_zero(b.nul & keep));
-    if (n < block_size) {
-        keep &= low_bits(n);
-        b.nul = std::uint64_t{1} << n;
-    } else {
-        b.nul = 0;
-    }
+COLVANE_INLINE void next_block(CursorOf<K> &c) {
+    using M = typename K::Mask;
+    c.address += K::width;
+    c.index += static_cast<std::ptrdiff_t>(K::width);
+    c.keep = static_cast<M>(~M{0});
+}
+
+// Bits 0..n - 1 and bit n of a mask, for 0 <= n < its width.
+template <class M>
+COLVANE_INLINE M bits_below(unsigned n) {
+    return static_cast<M>((M{1} << n) - 1);
+}
+template <class M>
+COLVANE_INLINE M bit(unsigned n) {
+    return static_cast<M>(M{1} << n);
+}
+
+// The count's blocks take the same steps, whatever they hold, but for one:
+// the quote parity of a block without quotes is the one it started with,
+// which skips the carry-less product. A branch on whether a block holds
+// separators, as the count once had, is mispredicted wherever the fields of a
+// record vary, and cost the varied records 2.5 times their time; the one on
+// quotes wins on every record set measured (docs/performance.md).
+//
+// The block at the cursor, its bits limited to the record's bytes: none before
+// the record's start, none from the NUL on; `end` is the NUL's index in the
+// block, or 64 when it holds none. The count of trailing zeros is defined even
+// where the bits above the NUL are not (they may stand for bytes outside the
+// record), and so is every mask made from it.
+template <class K>
+COLVANE_INLINE auto block(const CursorOf<K> &c, char sep, unsigned &end) {
+    auto b = K::template load<false>(c.address, sep);
+    end = static_cast<unsigned>(std::countr_zero(static_cast<typename K::Mask>(b.nul & c.keep)));
+    const typename K::Mask keep = c.keep & K::below(end);
     b.sep &= keep;
     b.quote &= keep;
     return b;
 }
 
 // The unquoted separators of a block. `inside` is all ones when the block
-// starts within quotes, and is left so for the next block. A block without
-// quotes is inside or outside throughout.
-template <class K>
-COLVANE_INLINE std::uint64_t unquoted(const Block &b, std::uint64_t &inside) {
-    if (!b.quote) return b.sep & ~inside;
-    const std::uint64_t in = K::prefix_xor(b.quote) ^ inside;
-    inside = 0 - (in >> 63);
-    return b.sep & ~in;
-}
-
-// The parity of a block's quotes as a mask: all ones when it is odd. A block
-// with quotes but no separator to judge needs no more than this.
-template <class K>
-COLVANE_INLINE std::uint64_t quote_parity(std::uint64_t quote) {
-    return 0 - static_cast<std::uint64_t>(K::popcount(quote) & 1);
+// starts within quotes, and is left so for the next block.
+template <class K, class B, class M = typename K::Mask>
+COLVANE_INLINE M unquoted(const B &b, M &inside) {
+    if (K::skips_quoteless && !b.quote) return static_cast<M>(b.sep & ~inside);
+    const M in = static_cast<M>(K::prefix_xor(b.quote) ^ inside);
+    inside = static_cast<M>(M{0} - (in >> (K::width - 1)));
+    return static_cast<M>(b.sep & ~in);
 }
 
 template <class K>
 COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
-    std::uint64_t inside = 0;
+    typename K::Mask inside = 0;
     std::ptrdiff_t seps = 0;
-    for (Cursor c = first_block<K>(rec);; next_block(c)) {
-        const Block b = block<K>(c, sep);
-        if (b.sep)
-            seps += K::popcount(unquoted<K>(b, inside));
-        else
-            inside ^= quote_parity<K>(b.quote);
-        if (b.nul) return seps + 1;
+    for (CursorOf<K> c = first_block<K>(rec);; next_block<K>(c)) {
+        unsigned end;
+        const auto b = block<K>(c, sep, end);
+        seps += K::popcount(unquoted<K>(b, inside));
+        if (end < K::width) return seps + 1;
     }
 }
 
 // The record's length, or limit when it has at least limit bytes.
 template <class K>
 COLVANE_INLINE std::size_t length_within(const char *rec, std::size_t limit) {
-    for (Cursor c = first_block<K>(rec);; next_block(c)) {
+    for (CursorOf<K> c = first_block<K>(rec);; next_block<K>(c)) {
         if (c.index >= 0 && static_cast<std::size_t>(c.index) >= limit) return limit;
-        const Block b = block<K>(c, '\0');
-        if (b.nul) {
-            const auto len = static_cast<std::size_t>(c.index + std::countr_zero(b.nul));
+        unsigned end;
+        block<K>(c, '\0', end);
+        if (end < K::width) {
+            const auto len = static_cast<std::size_t>(c.index + end);
             return len < limit ? len : limit;
         }
     }
@@ -121,25 +131,28 @@ COLVANE_INLINE std::size_t length_within(const char *rec, std::size_t limit) {
 // the end (CR, LF or NUL) when the block holds it. Past the end may lie bytes
 // past the NUL; as in block(), their bits are cleared before any decision.
 template <class K>
-COLVANE_INLINE Block line_block(const Cursor &c, char sep) {
-    Block b = K::template load<true>(c.address, sep);
-    const auto e = static_cast<unsigned>(std::countr_zero((b.eol | b.nul) & c.keep));
-    const std::uint64_t line = e < block_size ? low_bits(e) & c.keep : c.keep;
+COLVANE_INLINE auto line_block(const CursorOf<K> &c, char sep) {
+    using M = typename K::Mask;
+    auto b = K::template load<true>(c.address, sep);
+    const auto e =
+        static_cast<unsigned>(std::countr_zero(static_cast<M>((b.eol | b.nul) & c.keep)));
+    const M line = e < K::width ? static_cast<M>(bits_below<M>(e) & c.keep) : c.keep;
     b.sep &= line;
     b.quote &= line;
-    b.eol = e < block_size ? std::uint64_t{1} << e : 0;
+    b.eol = e < K::width ? bit<M>(e) : M{0};
     return b;
 }
 
 // Moves to the next block of the first line and gives its unquoted separators.
-// A block with no separator and no end (often the inside of a quoted field)
-// only updates the quote parity.
-template <class K>
-COLVANE_INLINE std::uint64_t next_line_block(Cursor &c, Block &b, char sep, std::uint64_t &inside) {
-    next_block(c);
+// A block with no separator and no end (the inside of a long quoted field)
+// only updates the quote parity: a branch that such fields keep predicted,
+// and that skips the carry-less product where most blocks have quotes.
+template <class K, class B, class M = typename K::Mask>
+COLVANE_INLINE M next_line_block(CursorOf<K> &c, B &b, char sep, M &inside) {
+    next_block<K>(c);
     b = line_block<K>(c, sep);
     if (b.sep | b.eol) return unquoted<K>(b, inside);
-    inside ^= quote_parity<K>(b.quote);
+    inside ^= static_cast<M>(M{0} - static_cast<M>(K::popcount(b.quote) & 1));
     return 0;
 }
 
@@ -164,35 +177,36 @@ int later_line_field(const char *rec, std::ptrdiff_t n, std::ptrdiff_t end, char
 // no quote falls within it.
 template <class K>
 COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
-    std::uint64_t inside = 0;
-    Cursor c = first_block<K>(rec);
-    Block b = line_block<K>(c, sep);
-    std::uint64_t seps = unquoted<K>(b, inside);
-    std::uint64_t from = c.keep; // the field's bits in this block
+    using M = typename K::Mask;
+    M inside = 0;
+    CursorOf<K> c = first_block<K>(rec);
+    auto b = line_block<K>(c, sep);
+    M seps = unquoted<K>(b, inside);
+    M from = c.keep; // the field's bits in this block
     std::ptrdiff_t first = 0;
     for (std::ptrdiff_t need = n - 1; need > 0;) {
         const std::ptrdiff_t here = K::popcount(seps);
         if (here >= need) {
             const std::ptrdiff_t opening = K::select(seps, need - 1);
             first = c.index + opening + 1;
-            from = ~std::uint64_t{0} << opening << 1;
+            from = static_cast<M>(~M{0} << opening << 1);
             break;
         }
         if (b.eol) return later_line_field<K>(rec, n, c.index + std::countr_zero(b.eol), sep, f);
         need -= here;
         seps = next_line_block<K>(c, b, sep, inside);
     }
-    std::uint64_t quotes = 0;
+    M quotes = 0;
     for (;;) {
-        if (const std::uint64_t stop = (seps | b.eol) & from) {
+        if (const M stop = static_cast<M>((seps | b.eol) & from)) {
             const auto e = static_cast<unsigned>(std::countr_zero(stop));
-            quotes |= b.quote & from & low_bits(e);
+            quotes |= b.quote & from & bits_below<M>(e);
             const std::ptrdiff_t last = c.index + e - 1;
             *f = Span{first, last, !quotes && first <= last};
             return ST_OK;
         }
         quotes |= b.quote & from;
-        from = ~std::uint64_t{0};
+        from = static_cast<M>(~M{0});
         seps = next_line_block<K>(c, b, sep, inside);
     }
 }

@@ -141,4 +141,59 @@ TEST(Documented, StatusesAsText) {
     EXPECT_STREQ(colvane_status_name(st), "ST_NOFIELD");
 }
 
+// Line ends by family: a delimited field stops at the first CR or LF, but
+// field count + 1 holds the rest of the buffer (LFs dropped, CRs kept); a
+// fixed field keeps the CR it covers, which a number then refuses.
+TEST(Documented, LineEndsByFamily) {
+    struct Row {
+        const char *rec;
+        int n, pos, len; // a delimited row has n, a fixed row pos and len
+        int text_status;
+        const char *text;
+        int int_status;
+        int value;
+    } rows[] = {
+        {"7,12\r\n", 2, 0, 0, ST_OK, "12", ST_OK, 12},
+        {"7,\"1\r2\",3\r\n", 2, 0, 0, ST_OK, "1", ST_OK, 1},   // the CR ends it inside quotes
+        {"a\r\nb\rc\n", 2, 0, 0, ST_OK, "b\rc", ST_NOTNUM, 0}, // count + 1, several lines
+        {"a\r\r\n", 2, 0, 0, ST_OK, "\r", ST_NOTNUM, 0},       // count + 1 after CR CR LF
+        {"a\r\n", 2, 0, 0, ST_OK, "", ST_NODATA, 0},           // nothing after CR LF
+        {"ABC  00012\r\n", 0, 6, 6, ST_OK, "00012\r", ST_NOTNUM, 0},
+        {"ABC  00012\r\n", 0, 6, 5, ST_OK, "00012", ST_OK, 12},  // stops before the line end
+        {"ABC  00012\n", 0, 6, 6, ST_OK, "00012", ST_OK, 12},    // an LF is dropped
+        {"ABC \"0012\"\r\n", 0, 5, 6, ST_OK, "0012", ST_OK, 12}, // quotes stripped
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(shown(r.rec) +
+                     (r.n ? " field " + std::to_string(r.n)
+                          : " pos " + std::to_string(r.pos) + " len " + std::to_string(r.len)));
+        char text[64] = "untouched";
+        int value = 77;
+        if (r.n) {
+            EXPECT_EQ(CSV_sget(r.rec, text, r.n), r.text_status);
+            EXPECT_EQ(CSV_iget(r.rec, &value, r.n), r.int_status);
+        } else {
+            EXPECT_EQ(FL_sget(r.rec, text, r.pos, r.len), r.text_status);
+            EXPECT_EQ(FL_iget(r.rec, &value, r.pos, r.len), r.int_status);
+        }
+        EXPECT_STREQ(text, r.text);
+        EXPECT_EQ(value, r.value);
+    }
+}
+
+// A text output that overlaps its record: the output is cleared first, so the
+// call sees an empty record. The rule is stated, and this is what breaking it
+// gives today.
+TEST(Documented, OutputOverlappingTheRecord) {
+    char line[] = "a,b,c\n";
+    EXPECT_EQ(CSV_sget(line, line, 2), ST_NODATA);
+    EXPECT_STREQ(line, "");
+    char tabbed[] = "a\tb\n";
+    EXPECT_EQ(TAB_sget(tabbed, tabbed, 1), ST_NODATA);
+    EXPECT_STREQ(tabbed, "");
+    char fixed[] = "ABCDEF";
+    EXPECT_EQ(FL_sget(fixed, fixed, 2, 3), ST_NODATA);
+    EXPECT_STREQ(fixed, "");
+}
+
 } // namespace

@@ -2,10 +2,11 @@
 # Builds consumer.c with the flags of `pkg-config --cflags --libs colvane`
 # against an install under PREFIX, then runs it.
 #   cmake -DPREFIX=<install prefix> -DCC=<C compiler> -DWORK=<scratch dir>
-#         [-DMOVED=ON] [-DEMULATOR=<program|arguments>] -P pkg_config.cmake
+#         [-DMOVED=ON] [-DEMULATOR=<program|arguments>] [-DSUFFIX=.exe] -P pkg_config.cmake
 # MOVED: the files lie under PREFIX but colvane.pc names another prefix (an
 # unpacked package), which is then given with --define-variable.
 # EMULATOR: what runs the consumer of a cross build, its arguments split by |.
+# SUFFIX: the program's file name ending (.exe for Windows).
 cmake_minimum_required(VERSION 3.25)
 
 file(GLOB_RECURSE pc LIST_DIRECTORIES false "${PREFIX}/colvane.pc")
@@ -40,8 +41,8 @@ set(libdir "${out}")
 
 file(MAKE_DIRECTORY "${WORK}")
 get_filename_component(here "${CMAKE_CURRENT_LIST_FILE}" DIRECTORY)
-run("compiling consumer.c" ${CC} "${here}/consumer.c" -o "${WORK}/consumer" ${flags})
+run("compiling consumer.c" ${CC} "${here}/consumer.c" -o "${WORK}/consumer${SUFFIX}" ${flags})
 set(ENV{LD_LIBRARY_PATH} "${libdir}")
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-run("the consumer" ${emulator} "${WORK}/consumer")
+run("the consumer" ${emulator} "${WORK}/consumer${SUFFIX}")
 message(STATUS "${out}")

@@ -2,6 +2,8 @@
 /* A C caller bound to Colvane.dll by name at load time: it declares the
    functions through the header and links the DLL's import library, Colvane.lib.
    Exits with the number of calls that did not give what they should. */
+/* DllMain is declared only on request. */
+#define COLVANE_DLLMAIN
 #include <colvane.h>
 #include <stdio.h>
 #include <string.h>

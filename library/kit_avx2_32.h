@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// The AVX2 kit of 32-bit x86 code: 32-byte blocks on 32-bit masks. There each
+// 64-bit mask of the other kits is a pair of registers and each operation on it
+// two, while one 32-byte compare gives a 32-bit mask at once, and the
+// population count, the trailing zeros, BZHI and the carry-less product each
+// take one instruction on it. Its needs are the AVX2 kit's.
+#pragma once
+
+#include "kit_avx2.h"
+
+namespace colvane {
+
+struct Avx2Narrow : Avx2 {
+    static constexpr const char *name = "AVX2 32-byte";
+    using Mask = std::uint32_t;
+    static constexpr unsigned width = 32;
+    static constexpr std::uintptr_t align = 32;
+    // The product of a 32-bit mask costs less than the branch that would skip
+    // it, mispredicted wherever the fields of a record vary.
+    static constexpr bool skips_quoteless = false;
+
+    static COLVANE_AVX2 inline std::uint32_t eq(__m256i v, char c) {
+        const __m256i e = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c));
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(e));
+    }
+
+    // Bit i set where byte i is a NUL, CR or LF (line_ends in kit.h).
+    static COLVANE_AVX2 inline std::uint32_t ends(__m256i v) {
+        const __m256i t = _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i *>(line_ends)));
+        const __m256i e = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(t, v), v);
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(e));
+    }
+
+    // Reads past the NUL: see kit.h; an aligned 32-byte load never crosses a
+    // 32-byte boundary, and so stays in the page of the record's byte it holds.
+    template <bool Lines>
+    static COLVANE_AVX2 COLVANE_BLOCK_LOAD BlockOf<std::uint32_t> load(std::uintptr_t a, char sep) {
+        const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(a));
+        if (!Lines) return {eq(v, sep), eq(v, '"'), 0, eq(v, '\0')};
+        return {eq(v, sep), eq(v, '"'), ends(v), 0};
+    }
+
+    static COLVANE_AVX2 inline std::uint32_t prefix_xor(std::uint32_t x) {
+        const __m128i p =
+            _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(x)), _mm_set1_epi8(-1), 0);
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(p));
+    }
+    static COLVANE_AVX2 inline std::ptrdiff_t popcount(std::uint32_t x) {
+        return _mm_popcnt_u32(x);
+    }
+    static COLVANE_AVX2 inline std::uint32_t below(unsigned n) { return _bzhi_u32(~0u, n); }
+};
+
+} // namespace colvane
