@@ -14,6 +14,8 @@
 //
 // A change of the library's behaviour changes the constants; the test then
 // prints the table as it should read.
+// The load entry is folded too, as an export like any other.
+#define COLVANE_DLLMAIN
 #include "colvane.h"
 
 #include <gtest/gtest.h>
