@@ -23,8 +23,8 @@
 //   prefix_xor(x)          bit i is the XOR of bits 0..i of x
 //   popcount(x)            the number of set bits
 //   below(n)               bits 0..n - 1, for 0 <= n <= width
-//   skips_quoteless        whether the walks skip the prefix XOR of a block
-//                          without quotes
+//   count_skips_quoteless  whether the count skips the prefix XOR of a block
+//                          without quotes (the field walk always does)
 //   select(x, k)           the index of the k-th set bit (k from 0)
 //
 // A kit may also have copy_plain and unquote of its own (unquote.h says when

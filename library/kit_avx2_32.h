@@ -15,9 +15,9 @@ struct Avx2Narrow : Avx2 {
     using Mask = std::uint32_t;
     static constexpr unsigned width = 32;
     static constexpr std::uintptr_t align = 32;
-    // The product of a 32-bit mask costs less than the branch that would skip
-    // it, mispredicted wherever the fields of a record vary.
-    static constexpr bool skips_quoteless = false;
+    // In the count, the product of a 32-bit mask costs less than the branch
+    // that would skip it, mispredicted wherever the fields of a record vary.
+    static constexpr bool count_skips_quoteless = false;
 
     static COLVANE_AVX2 inline std::uint32_t eq(__m256i v, char c) {
         const __m256i e = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c));

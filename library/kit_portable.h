@@ -14,10 +14,10 @@ struct Portable {
     static bool runs() { return true; }
     using Mask = std::uint64_t;
     static constexpr unsigned width = 64;
-    // Whether the walks skip the prefix XOR of a block without quotes: a
+    // Whether the count skips the prefix XOR of a block without quotes: a
     // branch that wins where the product costs more than a mispredicted
-    // branch now and then.
-    static constexpr bool skips_quoteless = true;
+    // branch now and then. (The field walk always skips it.)
+    static constexpr bool count_skips_quoteless = true;
     static constexpr std::uintptr_t align = 1;
 
     // Reads up to and including the first NUL among the 64 bytes at a.

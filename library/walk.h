@@ -92,9 +92,9 @@ COLVANE_INLINE auto block(const CursorOf<K> &c, char sep, unsigned &end) {
 
 // The unquoted separators of a block. `inside` is all ones when the block
 // starts within quotes, and is left so for the next block.
-template <class K, class B, class M = typename K::Mask>
+template <class K, bool SkipQuoteless = true, class B, class M = typename K::Mask>
 COLVANE_INLINE M unquoted(const B &b, M &inside) {
-    if (K::skips_quoteless && !b.quote) return static_cast<M>(b.sep & ~inside);
+    if (SkipQuoteless && !b.quote) return static_cast<M>(b.sep & ~inside);
     const M in = static_cast<M>(K::prefix_xor(b.quote) ^ inside);
     inside = static_cast<M>(M{0} - (in >> (K::width - 1)));
     return static_cast<M>(b.sep & ~in);
@@ -107,7 +107,7 @@ COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
     for (CursorOf<K> c = first_block<K>(rec);; next_block<K>(c)) {
         unsigned end;
         const auto b = block<K>(c, sep, end);
-        seps += K::popcount(unquoted<K>(b, inside));
+        seps += K::popcount(unquoted<K, K::count_skips_quoteless>(b, inside));
         if (end < K::width) return seps + 1;
     }
 }
