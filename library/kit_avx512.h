@@ -111,10 +111,10 @@ struct Avx512Vbmi2 : Avx512 {
     }
 
     // The text of the n >= 1 bytes at p under the rules of unquote.h,
-    // written to dst when Write; returns its length. Each block is loaded
-    // masked, so that no byte past the n is read, its bytes that stay are
-    // compressed together, and exactly those are stored, so that nothing is
-    // written past the text.
+    // written to dst when Write; returns its length. The last block is loaded
+    // masked, so that no byte past the n is read; each block's bytes that
+    // stay are compressed together, and exactly those are stored, so that
+    // nothing is written past the text.
     template <bool Write>
     static COLVANE_AVX512_VBMI2 inline std::size_t unquote(const char *p, std::size_t n,
                                                            char *dst) {
@@ -126,21 +126,28 @@ struct Avx512Vbmi2 : Avx512 {
             const std::uint64_t m =
                 last ? ~std::uint64_t{0} >> (block_size - left) : ~std::uint64_t{0};
             const __m512i v = last ? _mm512_maskz_loadu_epi8(m, p + i) : _mm512_loadu_si512(p + i);
+            const std::uint64_t q = eq(v, '"') & m, gone = (eq(v, '\n') | eq(v, '\0')) & m;
+            // A whole block with nothing to drop, the usual one of a long
+            // field, is its own text: one plain store. The branch is the only
+            // one here; long fields keep it predicted, and it passes such
+            // blocks for less than the steps below cost.
+            if (!last && !(q | gone)) {
+                if (Write) _mm512_storeu_si512(dst + w, v);
+                w += block_size;
+                carry = 0;
+                continue;
+            }
             // The span's first and last bytes are never interior: a quote
             // there is dropped and escapes nothing.
             const std::uint64_t ends =
                 std::uint64_t{i == 0} | ((m ^ m >> 1) & (0 - std::uint64_t{last}));
-            const std::uint64_t q = eq(v, '"') & m;
-            const std::uint64_t drop =
-                dropped_quotes(q & ~ends, carry) | (q & ends) | eq(v, '\n') | eq(v, '\0');
+            const std::uint64_t drop = dropped_quotes(q & ~ends, carry) | (q & ends) | gone;
             const std::uint64_t keep = m & ~drop;
             const auto k = static_cast<unsigned>(popcount(keep));
             if (Write) {
-                // A block that drops nothing is stored as it stands, and a
-                // whole one by a plain store: compressing and masked stores
-                // cost more than the branches, which long runs of such
-                // blocks keep predicted.
-                const __m512i kept = drop & m ? _mm512_maskz_compress_epi8(keep, v) : v;
+                // Only the text's bytes are stored: a masked store of the k
+                // kept ones, compressed together.
+                const __m512i kept = drop ? _mm512_maskz_compress_epi8(keep, v) : v;
                 if (k == block_size)
                     _mm512_storeu_si512(dst + w, kept);
                 else
