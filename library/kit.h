@@ -97,8 +97,11 @@ using Block = BlockOf<std::uint64_t>;
 #define COLVANE_BLOCK_LOAD inline
 #endif
 
-// Bits 0..n-1, for 0 <= n < 64.
-COLVANE_INLINE std::uint64_t low_bits(unsigned n) { return (std::uint64_t{1} << n) - 1; }
+// Bits 0..n-1 of a mask, for 0 <= n < its width.
+template <class M = std::uint64_t>
+COLVANE_INLINE M low_bits(unsigned n) {
+    return static_cast<M>((M{1} << n) - 1);
+}
 
 // The line ends, found by one table lookup a byte: the SIMD kits look up each
 // byte's low four bits in these 16 bytes and compare the result with the byte.

@@ -72,30 +72,37 @@ struct Avx2 : X86Bits {
     static constexpr const char *name = "AVX2";
     static constexpr std::uintptr_t align = 64;
 
+    // Each compare of one 32-byte register gives a 32-bit mask; the 64-byte
+    // block's mask joins two. The kit of 32-byte blocks (kit_avx2_32.h) uses
+    // the halves alone.
+    static COLVANE_AVX2 inline std::uint32_t mask(__m256i e) {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(e));
+    }
+    static COLVANE_AVX2 inline std::uint32_t eq(__m256i v, char c) {
+        return mask(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)));
+    }
+    // Bit i set where byte i is a NUL, CR or LF (line_ends in kit.h).
+    static COLVANE_AVX2 inline std::uint32_t ends(__m256i v) {
+        const __m256i t = _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i *>(line_ends)));
+        return mask(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(t, v), v));
+    }
+    static COLVANE_AVX2 inline std::uint64_t join(std::uint32_t lo, std::uint32_t hi) {
+        return std::uint64_t{hi} << 32 | lo;
+    }
     static COLVANE_AVX2 inline std::uint64_t eq(__m256i lo, __m256i hi, char c) {
-        const __m256i s = _mm256_set1_epi8(c);
-        const auto l = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, s)));
-        const auto h = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, s)));
-        return std::uint64_t{h} << 32 | l;
+        return join(eq(lo, c), eq(hi, c));
     }
 
     // Bit i set where byte i is c or d.
     static COLVANE_AVX2 inline std::uint64_t either(__m256i lo, __m256i hi, char c, char d) {
         const __m256i sc = _mm256_set1_epi8(c), sd = _mm256_set1_epi8(d);
-        const __m256i l = _mm256_or_si256(_mm256_cmpeq_epi8(lo, sc), _mm256_cmpeq_epi8(lo, sd));
-        const __m256i h = _mm256_or_si256(_mm256_cmpeq_epi8(hi, sc), _mm256_cmpeq_epi8(hi, sd));
-        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(h))} << 32 |
-               static_cast<std::uint32_t>(_mm256_movemask_epi8(l));
+        return join(mask(_mm256_or_si256(_mm256_cmpeq_epi8(lo, sc), _mm256_cmpeq_epi8(lo, sd))),
+                    mask(_mm256_or_si256(_mm256_cmpeq_epi8(hi, sc), _mm256_cmpeq_epi8(hi, sd))));
     }
 
-    // Bit i set where byte i is a NUL, CR or LF (line_ends in kit.h).
     static COLVANE_AVX2 inline std::uint64_t ends(__m256i lo, __m256i hi) {
-        const __m256i t = _mm256_broadcastsi128_si256(
-            _mm_load_si128(reinterpret_cast<const __m128i *>(line_ends)));
-        const __m256i l = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(t, lo), lo);
-        const __m256i h = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(t, hi), hi);
-        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(h))} << 32 |
-               static_cast<std::uint32_t>(_mm256_movemask_epi8(l));
+        return join(ends(lo), ends(hi));
     }
 
     // Reads past the NUL: see kit.h.

@@ -19,18 +19,7 @@ struct Avx2Narrow : Avx2 {
     // that would skip it, mispredicted wherever the fields of a record vary.
     static constexpr bool count_skips_quoteless = false;
 
-    static COLVANE_AVX2 inline std::uint32_t eq(__m256i v, char c) {
-        const __m256i e = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c));
-        return static_cast<std::uint32_t>(_mm256_movemask_epi8(e));
-    }
-
-    // Bit i set where byte i is a NUL, CR or LF (line_ends in kit.h).
-    static COLVANE_AVX2 inline std::uint32_t ends(__m256i v) {
-        const __m256i t = _mm256_broadcastsi128_si256(
-            _mm_load_si128(reinterpret_cast<const __m128i *>(line_ends)));
-        const __m256i e = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(t, v), v);
-        return static_cast<std::uint32_t>(_mm256_movemask_epi8(e));
-    }
+    // eq and ends, one register's compares, are the AVX2 kit's.
 
     // Reads past the NUL: see kit.h; an aligned 32-byte load never crosses a
     // 32-byte boundary, and so stays in the page of the record's byte it holds.

@@ -45,15 +45,10 @@
 #define COLVANE_KITS(X)                                                                            \
     X(Portable, )                                                                                  \
     X(Sse2, ) X(Avx2, COLVANE_AVX2) X(Avx512, COLVANE_AVX512) X(Avx512Vbmi2, COLVANE_AVX512_VBMI2)
-#elif defined(__i386__) && defined(__GNUC__) && defined(__SSE2__)
+#elif defined(__i386__) && defined(__GNUC__) && defined(__SSE2__) // the 32-bit x86 build has -msse2
 #define COLVANE_KITS(X)                                                                            \
     X(Portable, )                                                                                  \
     X(Sse2, )                                                                                      \
-    X(Avx512, COLVANE_AVX512)                                                                      \
-    X(Avx512Vbmi2, COLVANE_AVX512_VBMI2) X(Avx2, COLVANE_AVX2) X(Avx2Narrow, COLVANE_AVX2)
-#elif defined(__i386__) && defined(__GNUC__)
-#define COLVANE_KITS(X)                                                                            \
-    X(Portable, )                                                                                  \
     X(Avx512, COLVANE_AVX512)                                                                      \
     X(Avx512Vbmi2, COLVANE_AVX512_VBMI2) X(Avx2, COLVANE_AVX2) X(Avx2Narrow, COLVANE_AVX2)
 #elif defined(__SSE2__) || defined(_M_X64)

@@ -178,9 +178,8 @@ template <class Reader>
     char stack[stack_text];
     char *text = size <= sizeof stack ? stack : scratch_take(size);
     if (!text) return ST_NOMEM;
-    char *w = text;
-    for (; p < end; ++p)
-        if (*p != ',') *w++ = *p;
+    std::memcpy(text, p, size - 1);
+    char *w = drop_commas(text, text + (size - 1));
     *w = '\0';
     r.convert(text, w, seen & ~bit(thousands));
     if (text != stack) scratch_drop(text);

@@ -58,11 +58,7 @@ COLVANE_INLINE void next_block(CursorOf<K> &c) {
     c.keep = static_cast<M>(~M{0});
 }
 
-// Bits 0..n - 1 and bit n of a mask, for 0 <= n < its width.
-template <class M>
-COLVANE_INLINE M bits_below(unsigned n) {
-    return static_cast<M>((M{1} << n) - 1);
-}
+// Bit n of a mask, for 0 <= n < its width.
 template <class M>
 COLVANE_INLINE M bit(unsigned n) {
     return static_cast<M>(M{1} << n);
@@ -136,7 +132,7 @@ COLVANE_INLINE auto line_block(const CursorOf<K> &c, char sep) {
     auto b = K::template load<true>(c.address, sep);
     const auto e =
         static_cast<unsigned>(std::countr_zero(static_cast<M>((b.eol | b.nul) & c.keep)));
-    const M line = e < K::width ? static_cast<M>(bits_below<M>(e) & c.keep) : c.keep;
+    const M line = e < K::width ? static_cast<M>(low_bits<M>(e) & c.keep) : c.keep;
     b.sep &= line;
     b.quote &= line;
     b.eol = e < K::width ? bit<M>(e) : M{0};
@@ -200,7 +196,7 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     for (;;) {
         if (const M stop = static_cast<M>((seps | b.eol) & from)) {
             const auto e = static_cast<unsigned>(std::countr_zero(stop));
-            quotes |= b.quote & from & bits_below<M>(e);
+            quotes |= b.quote & from & low_bits<M>(e);
             const std::ptrdiff_t last = c.index + e - 1;
             *f = Span{first, last, !quotes && first <= last};
             return ST_OK;
