@@ -76,6 +76,9 @@ static void read_record(const char *record, const struct range_job *job,
 
 void range_read(const char *data, size_t size, size_t begin, size_t end,
                 const struct range_job *job, struct range_result *result) {
+    /* The thread's result lives on its own stack while it reads, away from
+       the cache lines of the other threads' results, and is stored once. */
+    struct range_result local = *result;
     struct line_buffer buffer = {NULL, 0};
     size_t at = begin;
     while (at < end) {
@@ -83,14 +86,15 @@ void range_read(const char *data, size_t size, size_t begin, size_t end,
         size_t length = lf ? (size_t)(lf - (data + at)) + 1 : size - at;
         const char *record = as_record(&buffer, data + at, length);
         if (!record) {
-            result->error = ENOMEM;
+            local.error = ENOMEM;
             break;
         }
-        result->lines++;
-        read_record(record, job, result);
+        local.lines++;
+        read_record(record, job, &local);
         at += length;
     }
     free(buffer.text);
+    *result = local;
 }
 
 void range_merge(struct range_result *total, const struct range_result *part) {
