@@ -19,8 +19,10 @@
    the measures of one thread count take turns, run by run, and the fastest run
    of each is kept. It prints one TSV line a thread count: threads, then the
    seconds and GB/s (10^9 bytes a second) of the job, the line ends and the
-   bytes. It fails (exit 1) when the job's results differ between thread
-   counts or its line count from the line ends', never on the figures. */
+   bytes, and the cores the job's fastest run had (the process's processor
+   time over the wall time: below the thread count, its threads waited for a
+   core, on a machine busy with other work). It fails (exit 1) when the job's results differ between
+   thread counts or its line count from the line ends', never on the figures. */
 #include "mapped.h"
 #include "split.h"
 
@@ -36,11 +38,13 @@
 
 enum { MAX_THREADS = 1024 };
 
-static double now_s(void) {
+static double clock_s(clockid_t clock) {
     struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
 }
+
+static double now_s(void) { return clock_s(CLOCK_MONOTONIC); }
 
 static void die(const char *what, int error) {
     fprintf(stderr, "scale_bench: %s%s%s\n", what, error ? ": " : "", error ? strerror(error) : "");
@@ -226,22 +230,24 @@ int main(int argc, char **argv) {
     uint64_t bytes = run_floor(sum_bytes, file.data, bounds, threads[counts - 1]); /* warm up */
     printf("# %s: %zu bytes, %zu of them data; byte sum %" PRIu64 "\n", path, file.size,
            file.size - start, bytes);
-    printf("threads\tjob_s\tline_ends_s\tbytes_s\tjob_GBps\tline_ends_GBps\tbytes_GBps\n");
+    printf(
+        "threads\tjob_s\tline_ends_s\tbytes_s\tjob_GBps\tline_ends_GBps\tbytes_GBps\tjob_cores\n");
     char first[1024] = "", report[1024];
     int failed = 0;
     for (size_t c = 0; c < counts; c++) {
         size_t parts = threads[c];
         split_at_lines(file.data, file.size, start, parts, bounds);
-        double best[3] = {1e30, 1e30, 1e30};
+        double best[3] = {1e30, 1e30, 1e30}, cores = 0;
         for (int r = 0; r < runs; r++) {
-            double t0 = now_s();
+            double t0 = now_s(), cpu0 = clock_s(CLOCK_PROCESS_CPUTIME_ID);
             run_job(&file, bounds, parts, report, sizeof report);
-            double t1 = now_s();
+            double t1 = now_s(), cpu1 = clock_s(CLOCK_PROCESS_CPUTIME_ID);
             uint64_t lines = run_floor(count_line_ends, file.data, bounds, parts);
             double t2 = now_s();
             uint64_t sum = run_floor(sum_bytes, file.data, bounds, parts);
             double t3 = now_s();
             double took[3] = {t1 - t0, t2 - t1, t3 - t2};
+            if (took[0] < best[0]) cores = (cpu1 - cpu0) / took[0];
             for (int k = 0; k < 3; k++)
                 if (took[k] < best[k]) best[k] = took[k];
             if (!*first) snprintf(first, sizeof first, "%s", report);
@@ -252,8 +258,8 @@ int main(int argc, char **argv) {
             }
         }
         double gb = (double)(file.size - start) * 1e-9;
-        printf("%zu\t%.5f\t%.5f\t%.5f\t%.3f\t%.3f\t%.3f\n", parts, best[0], best[1], best[2],
-               gb / best[0], gb / best[1], gb / best[2]);
+        printf("%zu\t%.5f\t%.5f\t%.5f\t%.3f\t%.3f\t%.3f\t%.2f\n", parts, best[0], best[1], best[2],
+               gb / best[0], gb / best[1], gb / best[2], cores);
         fflush(stdout);
     }
     for (const char *line = first; *line;) { /* the job's report, as comments */

@@ -14,7 +14,9 @@ count, the job's GB/s and its speed-up over one thread against the goal of
 0.8 x N, the two floors of the same run (the same threads finding the line
 ends, and reading the bytes), and whether the goal is met: a speed-up of at
 least 0.8 x N, or, once the line-end floor binds, a job within 1.2 times
-that floor. The machine and its load (before and after) head the table.
+that floor; and the cores the job had (its processor time over its wall
+time: less than the thread count where other work kept its threads
+waiting). The machine and its load (before and after) head the table.
 The plot needs matplotlib (Debian: python3-matplotlib) in the interpreter
 that runs this script.
 """
@@ -63,21 +65,21 @@ def run_bench(args):
         sys.exit(f"scale_bench failed ({run.returncode}):\n{run.stdout}{run.stderr}")
     comments = [line[2:] for line in run.stdout.splitlines() if line.startswith("# ")]
     table = [line.split("\t") for line in run.stdout.splitlines() if line[:1].isdigit()]
-    rows = [(int(r[0]), float(r[4]), float(r[5]), float(r[6])) for r in table]
+    rows = [(int(r[0]), float(r[4]), float(r[5]), float(r[6]), float(r[7])) for r in table]
     return rows, comments
 
 
 def markdown(rows):
     one = rows[0][1] if rows[0][0] == 1 else None
     out = ["| threads | job GB/s | speed-up | goal 0.8 x N | line ends GB/s | bytes GB/s "
-           "| line ends / job | goal |",
-           "|---:|---:|---:|---:|---:|---:|---:|---|"]
-    for n, job, line_ends, data in rows:
+           "| line ends / job | goal | cores the job had |",
+           "|---:|---:|---:|---:|---:|---:|---:|---|---:|"]
+    for n, job, line_ends, data, cores in rows:
         speedup = job / one if one else float("nan")
         bound = line_ends / job
         met = speedup >= 0.8 * n or bound <= 1.2
         out.append(f"| {n} | {job:.3f} | {speedup:.2f} | {0.8 * n:.1f} | {line_ends:.2f} "
-                   f"| {data:.2f} | {bound:.1f} | {'met' if met else 'missed'} |")
+                   f"| {data:.2f} | {bound:.1f} | {'met' if met else 'missed'} | {cores:.1f} |")
     return "\n".join(out)
 
 
