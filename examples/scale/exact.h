@@ -7,7 +7,7 @@
    exact_real adds doubles with no rounding at all. Every finite double is an
    integer multiple of 2^-1074 (the smallest subnormal) below 2^1024, so a
    fixed-point number of 32-bit limbs, limb i worth 2^(32 i - 1074), holds any
-   sum of them exactly: EXACT_LIMBS limbs reach 2^1166, room for 2^142 maximal
+   sum of them exactly: EXACT_LIMBS limbs reach 2^1166, room for 2^141 maximal
    doubles. Each limb is kept in an int64_t, so an addition only adds a double's
    53 bits into the three limbs they cover, with no carry; the carries are
    passed up once every 2^28 additions (exact_real_normalize), long before a
