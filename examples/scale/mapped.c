@@ -1,5 +1,6 @@
 /* SPDX-License-Identifier: MIT */
-#define _POSIX_C_SOURCE 200809L
+/* A file of more than 2 GiB has a size that fits off_t on 32-bit systems too. */
+#define _FILE_OFFSET_BITS 64
 #include "mapped.h"
 
 #include <errno.h>
