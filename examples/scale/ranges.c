@@ -5,23 +5,27 @@
 
 #include <errno.h>
 #include <inttypes.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+/* The offset just past the first LF at or after at, or size when none is left:
+   where the line that holds at ends. */
+static size_t line_end(const char *data, size_t size, size_t at) {
+    const char *lf = at < size ? memchr(data + at, '\n', size - at) : NULL;
+    return lf ? (size_t)(lf - data) + 1 : size;
+}
+
 size_t line_start(const char *data, size_t size, size_t offset) {
     if (offset >= size) return size;
     if (offset == 0 || data[offset - 1] == '\n') return offset;
-    const char *lf = memchr(data + offset, '\n', size - offset);
-    return lf ? (size_t)(lf - data) + 1 : size;
+    return line_end(data, size, offset);
 }
 
 size_t skip_lines(const char *data, size_t size, uint64_t n) {
     size_t at = 0;
-    for (uint64_t i = 0; i < n && at < size; i++) {
-        const char *lf = memchr(data + at, '\n', size - at);
-        at = lf ? (size_t)(lf - data) + 1 : size;
-    }
+    for (uint64_t i = 0; i < n && at < size; i++) at = line_end(data, size, at);
     return at;
 }
 
@@ -35,7 +39,8 @@ struct line_buffer {
 static const char *as_record(struct line_buffer *buffer, const char *data, size_t length) {
     if (length + 1 > buffer->size) {
         size_t size = buffer->size ? buffer->size : 4096;
-        while (size < length + 1) size *= 2;
+        while (size < length + 1 && size <= SIZE_MAX / 2) size *= 2;
+        if (size < length + 1) size = length + 1;
         char *grown = realloc(buffer->text, size);
         if (!grown) return NULL;
         buffer->text = grown;
@@ -82,8 +87,7 @@ void range_read(const char *data, size_t size, size_t begin, size_t end,
     struct line_buffer buffer = {NULL, 0};
     size_t at = begin;
     while (at < end) {
-        const char *lf = memchr(data + at, '\n', size - at);
-        size_t length = lf ? (size_t)(lf - (data + at)) + 1 : size - at;
+        size_t length = line_end(data, size, at) - at;
         const char *record = as_record(&buffer, data + at, length);
         if (!record) {
             local.error = ENOMEM;
