@@ -68,9 +68,10 @@ def run(client, args):
     path = os.path.abspath(args.file)
     lib_path = os.path.abspath(args.library)
     ranges = byte_ranges(path, args.skip, args.range_bytes)
+    # Each task's key is a hash of its arguments (Dask's default), so that jobs on
+    # other files or columns never share a result.
     futures = [client.submit(read_range, lib_path, path, begin, end, separator, args.int_column,
-                             args.real_column, key=f"colvane-range-{begin}-{end}")
-               for begin, end in ranges]
+                             args.real_column) for begin, end in ranges]
     parts = client.gather(futures)
     lib = library(lib_path)
     size = lib.scale_result_size()
