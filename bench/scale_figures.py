@@ -52,7 +52,11 @@ def load():
 
 
 def run_bench(args):
-    command = [os.path.join(args.build, "bench", "scale_bench"), "--file", args.file,
+    program = os.path.join(args.build, "bench", "scale_bench")
+    if not os.access(program, os.X_OK):
+        sys.exit(f"{program} is missing: build the target colvane_scale_bench first "
+                 "(cmake --workflow --preset test builds it)")
+    command = [program, "--file", args.file,
                "--make", str(args.mb), "--runs", str(args.runs)]
     if args.threads:
         command += ["--threads", args.threads]
