@@ -62,7 +62,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="dask_sum.") as work:
         for name, rows, delimiter, skip, range_bytes in CASES:
             path = os.path.join(work, "file.csv")
-            write(path, rows, rng, delimiter, long_lines=True, final_line_end=True)
+            write(path, rows, rng, delimiter, long_share=0.002, final_line_end=True)
             tab = ["--tab"] if delimiter == "\t" else []
             columns = ["3", "5"]
             _, want, _ = run([scale_sum, "--threads", "1", "--skip", str(skip), *tab, path,

@@ -28,8 +28,8 @@ ALLOWED = set("0123456789+,-.eE \n")
 KEPT = 5  # bad lines the program reports
 
 
-def text(rng, long_lines):
-    if long_lines and rng.random() < 0.002:  # 20 or 100 KiB: a piece repeated
+def text(rng, long_share):
+    if rng.random() < long_share:  # 20 or 100 KiB: a piece repeated
         return "".join(rng.choices(ALPHABET, k=1000)) * rng.choice((20, 100))
     return "".join(rng.choices(ALPHABET, k=rng.choice((0, 1, 5, 20, 60, 300))))
 
@@ -60,12 +60,12 @@ def real(rng):
     return str(rng.randint(-1000, 1000))
 
 
-def write(path, rows, rng, delimiter, long_lines, final_line_end):
+def write(path, rows, rng, delimiter, long_share, final_line_end):
     with open(path, "w", newline="", encoding="ascii") as f:
         writer = csv.writer(f, delimiter=delimiter)  # CR LF line ends
         writer.writerow(["id", "name", "qty", "note", "price", "code"])
         for i in range(rows):
-            row = [i, text(rng, False)[:30], integer(rng), text(rng, long_lines), real(rng), "X"]
+            row = [i, text(rng, 0)[:30], integer(rng), text(rng, long_share), real(rng), "X"]
             if rng.random() < 0.003:
                 row = row[: rng.choice((1, 2, 4))]  # a short line: a missing column
             writer.writerow(row)
@@ -167,13 +167,15 @@ def check(program, name, path, delimiter, skip, threads, columns=(INT_COLUMN, RE
     return failures
 
 
-# name, data lines, delimiter, header lines skipped, long lines, final line end
+# name, data lines, delimiter, header lines skipped, the share of lines of 20 or
+# 100 KiB, final line end
 FILES = (
-    ("CSV, header, lines up to 100 KiB", 4000, ",", 1, True, True),
-    ("CSV, many short lines", 20000, ",", 1, False, True),
-    ("CSV, no final line end", 300, ",", 1, False, False),
-    ("TSV, header skipped", 3000, "\t", 1, True, True),
-    ("TSV, header read as a bad line", 300, "\t", 0, False, True),
+    ("CSV, header, lines up to 100 KiB", 4000, ",", 1, 0.002, True),
+    ("CSV, many short lines", 20000, ",", 1, 0, True),
+    ("CSV, no final line end", 300, ",", 1, 0, False),
+    ("CSV, a few long lines: ranges that start and end inside one", 6, ",", 1, 1, True),
+    ("TSV, header skipped", 3000, "\t", 1, 0.002, True),
+    ("TSV, header read as a bad line", 300, "\t", 0, 0, True),
 )
 
 # name, the reals of a column summed exactly
@@ -200,9 +202,9 @@ def main():
     rng = random.Random(36)
     failures = 0
     with tempfile.TemporaryDirectory(prefix="scale_sum.") as work:
-        for name, rows, delimiter, skip, long_lines, final in FILES:
+        for name, rows, delimiter, skip, long_share, final in FILES:
             path = os.path.join(work, "file.csv")
-            write(path, rows, rng, delimiter, long_lines, final)
+            write(path, rows, rng, delimiter, long_share, final)
             failures += check(program, name, path, delimiter, skip, THREADS)
         for name, reals in SUMS:
             path = os.path.join(work, "sum.csv")
