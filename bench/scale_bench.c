@@ -12,8 +12,8 @@
        scale_bench --file PATH [--make MB] [--threads LIST] [--runs N]
 
    --make writes a CSV file of about MB megabytes at PATH first (a fixed seed:
-   the same bytes every time). The file is mapped and read once before any
-   timing, so that it is in the page cache and mapped (a file in /dev/shm, on
+   the same bytes every time); the file's first line is a title, left out. The file is mapped and
+   read once before any timing, so that it is in the page cache and mapped (a file in /dev/shm, on
    tmpfs, is memory itself). --threads is a list such as 1,2,4 (default: 1 up
    to the online processors), --runs the runs of each measure (default 5):
    the measures of one thread count take turns, run by run, and the fastest run
@@ -192,6 +192,43 @@ static size_t parse_threads(const char *list, size_t *threads) {
     return n;
 }
 
+/* Times the three measures on parts ranges, runs times each in turn, and prints
+   the TSV line of the fastest runs. The job's report must be the same as the
+   first thread count's (first, set by the first call), its line count the line
+   ends', and the bytes' sum the warm-up's. Returns 1 when they are not. */
+static int measure(const struct mapped_file *file, size_t start, size_t parts, int runs,
+                   uint64_t bytes, char *first, size_t first_size) {
+    size_t bounds[MAX_THREADS + 1];
+    split_at_lines(file->data, file->size, start, parts, bounds);
+    double best[3] = {1e30, 1e30, 1e30}, cores = 0;
+    char report[1024];
+    int failed = 0;
+    for (int r = 0; r < runs; r++) {
+        double t0 = now_s(), cpu0 = clock_s(CLOCK_PROCESS_CPUTIME_ID);
+        run_job(file, bounds, parts, report, sizeof report);
+        double t1 = now_s(), cpu1 = clock_s(CLOCK_PROCESS_CPUTIME_ID);
+        uint64_t lines = run_floor(count_line_ends, file->data, bounds, parts);
+        double t2 = now_s();
+        uint64_t sum = run_floor(sum_bytes, file->data, bounds, parts);
+        double t3 = now_s();
+        double took[3] = {t1 - t0, t2 - t1, t3 - t2};
+        if (took[0] < best[0]) cores = (cpu1 - cpu0) / took[0];
+        for (int k = 0; k < 3; k++)
+            if (took[k] < best[k]) best[k] = took[k];
+        if (!*first) snprintf(first, first_size, "%s", report);
+        if (strcmp(report, first) != 0 || lines != lines_of(report) || sum != bytes) {
+            fprintf(stderr, "scale_bench: %zu threads: results differ:\n%s\nagainst\n%s", parts,
+                    report, first);
+            failed = 1;
+        }
+    }
+    double gb = (double)(file->size - start) * 1e-9;
+    printf("%zu\t%.5f\t%.5f\t%.5f\t%.3f\t%.3f\t%.3f\t%.2f\n", parts, best[0], best[1], best[2],
+           gb / best[0], gb / best[1], gb / best[2], cores);
+    fflush(stdout);
+    return failed;
+}
+
 int main(int argc, char **argv) {
     const char *path = NULL, *list = NULL;
     double make_mb = 0;
@@ -212,7 +249,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "usage: scale_bench --file PATH [--make MB] [--threads LIST] [--runs N]\n");
         return 2;
     }
-    size_t threads[MAX_THREADS], counts = 0;
+    size_t threads[MAX_THREADS], counts = 0, most = 1;
     if (list) {
         if (!(counts = parse_threads(list, threads))) die("--threads: a list such as 1,2,4", 0);
     } else {
@@ -220,48 +257,25 @@ int main(int argc, char **argv) {
         for (long n = 1; n <= (online > 0 ? online : 1) && n <= MAX_THREADS; n++)
             threads[counts++] = (size_t)n;
     }
+    for (size_t c = 0; c < counts; c++) most = threads[c] > most ? threads[c] : most;
     if (make_mb > 0) make_file(path, make_mb);
     struct mapped_file file;
     int error = map_file(path, &file);
     if (error) die(path, error);
     size_t start = skip_lines(file.data, file.size, 1); /* the title line */
     size_t bounds[MAX_THREADS + 1];
-    split_at_lines(file.data, file.size, start, threads[counts - 1], bounds);
-    uint64_t bytes = run_floor(sum_bytes, file.data, bounds, threads[counts - 1]); /* warm up */
+    split_at_lines(file.data, file.size, start, most, bounds);
+    /* The warm-up: every page read once, on the most threads, into the page
+       tables of this mapping. */
+    uint64_t bytes = run_floor(sum_bytes, file.data, bounds, most);
     printf("# %s: %zu bytes, %zu of them data; byte sum %" PRIu64 "\n", path, file.size,
            file.size - start, bytes);
     printf(
         "threads\tjob_s\tline_ends_s\tbytes_s\tjob_GBps\tline_ends_GBps\tbytes_GBps\tjob_cores\n");
-    char first[1024] = "", report[1024];
+    char first[1024] = "";
     int failed = 0;
-    for (size_t c = 0; c < counts; c++) {
-        size_t parts = threads[c];
-        split_at_lines(file.data, file.size, start, parts, bounds);
-        double best[3] = {1e30, 1e30, 1e30}, cores = 0;
-        for (int r = 0; r < runs; r++) {
-            double t0 = now_s(), cpu0 = clock_s(CLOCK_PROCESS_CPUTIME_ID);
-            run_job(&file, bounds, parts, report, sizeof report);
-            double t1 = now_s(), cpu1 = clock_s(CLOCK_PROCESS_CPUTIME_ID);
-            uint64_t lines = run_floor(count_line_ends, file.data, bounds, parts);
-            double t2 = now_s();
-            uint64_t sum = run_floor(sum_bytes, file.data, bounds, parts);
-            double t3 = now_s();
-            double took[3] = {t1 - t0, t2 - t1, t3 - t2};
-            if (took[0] < best[0]) cores = (cpu1 - cpu0) / took[0];
-            for (int k = 0; k < 3; k++)
-                if (took[k] < best[k]) best[k] = took[k];
-            if (!*first) snprintf(first, sizeof first, "%s", report);
-            if (strcmp(report, first) != 0 || lines != lines_of(report) || sum != bytes) {
-                fprintf(stderr, "scale_bench: %zu threads: results differ:\n%s\nagainst\n%s", parts,
-                        report, first);
-                failed = 1;
-            }
-        }
-        double gb = (double)(file.size - start) * 1e-9;
-        printf("%zu\t%.5f\t%.5f\t%.5f\t%.3f\t%.3f\t%.3f\t%.2f\n", parts, best[0], best[1], best[2],
-               gb / best[0], gb / best[1], gb / best[2], cores);
-        fflush(stdout);
-    }
+    for (size_t c = 0; c < counts; c++)
+        failed |= measure(&file, start, threads[c], runs, bytes, first, sizeof first);
     for (const char *line = first; *line;) { /* the job's report, as comments */
         const char *lf = strchr(line, '\n');
         int length = lf ? (int)(lf - line) : (int)strlen(line);
