@@ -158,7 +158,8 @@ std::optional<int> tab_count(const Record &record) {
 template <class Record>
 std::optional<std::string> fixed_text(const Record &record, int pos, int len) {
     return detail::with_record(record, [&](const char *r) {
-        std::size_t size = len > 0 ? std::min(static_cast<std::size_t>(len), std::strlen(r)) : 0;
+        std::size_t size =
+            len > 0 && r ? std::min(static_cast<std::size_t>(len), std::strlen(r)) : 0;
         return detail::text_of(size, FL_sget, r, pos, len);
     });
 }

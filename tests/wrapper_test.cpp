@@ -172,6 +172,17 @@ TEST(Wrapper, EveryKindOfRecordReadsTheSame) {
     }
 }
 
+// A null const char * is a failure, as the library makes it, with nothing
+// read through it by the wrapper itself.
+TEST(Wrapper, NullRecordIsAFailure) {
+    const char *null = nullptr;
+    EXPECT_EQ(colvane::csv_text(null, 1), std::nullopt);
+    EXPECT_EQ(colvane::tab_len(null, 1), std::nullopt);
+    EXPECT_EQ(colvane::csv_count(null), std::nullopt);
+    EXPECT_EQ(colvane::fixed_text(null, 1, 3), std::nullopt);
+    EXPECT_EQ(colvane::fixed_double(null, 1, 3, 1), std::nullopt);
+}
+
 // A text result holds the field's bytes, not a copy of the record's size: a
 // short field of a long record keeps a short string.
 TEST(Wrapper, TextTakesTheFieldsLengthNotTheRecords) {
