@@ -6,7 +6,8 @@
 //                  library was loaded, and calls its request;
 //   requests.cpp   the request asks for the field's span, then has it
 //                  unquoted or converted;
-//   scanner.h      the span of a delimited field, and the field count;
+//   delimited.h    the argument checks of a delimited request, the short road
+//                  of a first field, and otherwise the kit's field or count;
 //   fixed.cpp      the span of a fixed-position field;
 //   numbers.cpp    the span's text vetted and converted to a number, with
 //                  decimal.cpp and fast_real.cpp for the reals;
