@@ -2,7 +2,7 @@
 // The delimited requests' two entries to a record: its field count and the
 // span of one of its fields, each on the kit it is handed. They check the
 // arguments, take a short first field by a byte loop, and otherwise call the
-// kit's walk (walk.h, compiled for each kit in kits.cpp). They are inline, so
+// kit's walk (kits/walk.h, compiled in each kit's file). They are inline, so
 // that a request's first field, the usual one, costs no call before the kit's.
 #pragma once
 

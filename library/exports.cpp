@@ -4,6 +4,7 @@
 // The lget exports are the iget requests: a long is 32 bits here.
 #include "delimited.h"
 #include "internal.h"
+#include "kits/choice.h"
 
 #include <climits>
 
