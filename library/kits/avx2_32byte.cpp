@@ -7,6 +7,7 @@
 #include "kits/avx2_32byte.h"
 #include "kits/unquote.h"
 #include "kits/walk.h"
+#include "kits/walk_layout.h" // after walk.h: see there
 
 namespace colvane::avx2_32byte {
 

@@ -7,6 +7,7 @@
 #include "kits/neon.h"
 #include "kits/unquote.h"
 #include "kits/walk.h"
+#include "kits/walk_layout.h" // after walk.h: see there
 
 namespace colvane::neon_pmull {
 
