@@ -3,6 +3,7 @@
 // (kit_shim.h). The kit in use is the program's state, not the library's.
 #include "kit_shim.h"
 
+#include "delimited.h"
 #include "internal.h"
 #include "scanner.h"
 

@@ -3,6 +3,8 @@
 // 4-byte step below a 64-byte boundary, as a 32-bit caller may leave it: the
 // routines give what they give when called as usual. A vector spilled to the
 // stack with an aligned move would fault here.
+#include "delimited.h"
+#include "fixed.h"
 #include "internal.h"
 #include "kits.h"
 #include "misaligned.h"
