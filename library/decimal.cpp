@@ -171,6 +171,17 @@ double decimal_to_double(Decimal &a) {
 
 } // namespace
 
+double exact_real(std::uint64_t w, std::int64_t q) {
+    Decimal a;
+    char digits[20];
+    int n = 0;
+    for (; w != 0; w /= 10) digits[n++] = static_cast<char>(w % 10);
+    while (n > 0) a.d[a.nd++] = static_cast<unsigned char>(digits[--n]);
+    a.dp = a.nd + q;
+    trim(a);
+    return decimal_to_double(a);
+}
+
 double exact_real(const ParsedNumber &n) {
     Decimal a;
     read_decimal(n, a);

@@ -35,10 +35,24 @@ template <class Convert>
     return st;
 }
 
+// The road of a span's text that is not the usual number (parse_usual): read
+// where it stands by the whole grammar, unless it must be unquoted first.
+template <class Convert>
+[[gnu::noinline]] int unusual(const char *src, const Span &s, const Kit &k, const char *p,
+                              const char *end, const Convert &convert) {
+    ParsedNumber n;
+    const int st = parse_any<Text::raw>(p, end, &n);
+    if (st == needs_unquoting) return unquoted_first(src, s, k, convert);
+    if (st == ST_OK) convert(n);
+    return st;
+}
+
 // The number of a field's span, read where it stands unless it must be
 // unquoted first, and converted from its parsed form by convert. A span longer
 // than the stack's buffer that the walk did not find plain is unquoted first
 // without a look, so that its need for memory comes first, as it always has.
+// The usual number's form, which goes nowhere but to convert, can stay in
+// registers: a conversion reads none of its digits again.
 template <class Convert>
 COLVANE_INLINE int number(const char *src, const Span &s, const Kit &k, const Convert &convert) {
     if (s.first > s.last) return ST_NODATA;
@@ -51,10 +65,9 @@ COLVANE_INLINE int number(const char *src, const Span &s, const Kit &k, const Co
         if (end - p >= 2 && *p == '"' && end[-1] == '"') ++p, --end;
     }
     ParsedNumber n;
-    const int st = parse_number<Text::raw>(p, end, &n);
-    if (st == needs_unquoting) return unquoted_first(src, s, k, convert);
-    if (st == ST_OK) convert(n);
-    return st;
+    if (!parse_usual(p, end, &n)) return unusual(src, s, k, p, end, convert);
+    convert(n);
+    return ST_OK;
 }
 
 } // namespace

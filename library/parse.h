@@ -20,19 +20,20 @@
 namespace colvane {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
-// The parsed form of number text.
+// The parsed form of number text; parse_number sets every member.
 struct ParsedNumber {
-    bool negative = false;      // a minus sign stands before the digits
-    bool digits = false;        // a digit stands before the exponent; without one the number is 0
-    bool many_digits = false;   // more than 19 significant digits: mantissa has wrapped around
-    std::uint32_t integer = 0;  // the digits before the full stop, wrapped around in 32 bits
-    std::uint64_t mantissa = 0; // all the digits as one integer, exact unless many_digits
-    std::int64_t exponent = 0;  // the number is the digits, as one integer, times 10^exponent
+    bool negative;          // a minus sign stands before the digits
+    bool digits;            // a digit stands before the exponent; without one the number is 0
+    bool many_digits;       // more than 19 significant digits: mantissa has wrapped around
+    std::uint32_t integer;  // the digits before the full stop, wrapped around in 32 bits
+    std::uint64_t mantissa; // all the digits as one integer, exact unless many_digits
+    std::int64_t exponent;  // the number is the digits, as one integer, times 10^exponent
     // The digits themselves, commas among them: before the full stop
     // (whole..whole_end - 1) and after it (fraction..fraction_end - 1).
-    const char *whole = nullptr, *whole_end = nullptr;
-    const char *fraction = nullptr, *fraction_end = nullptr;
+    const char *whole, *whole_end;
+    const char *fraction, *fraction_end;
 };
 
 // Where the text stands. raw: the bytes of a field's span as the record holds
@@ -104,7 +105,7 @@ COLVANE_INLINE const char *digit_run(const char *p, const char *end, std::uint64
                                      std::ptrdiff_t &count) {
     for (;;) {
         const char *from = p;
-        for (; p < end && is_digit(*p); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
+        for (; p < end && is_digit(*p); ++p) w = w * 10 + digit_value(*p);
         count += p - from;
         if (p == end || *p != ',') return p;
         ++p;
@@ -151,12 +152,13 @@ inline std::ptrdiff_t significant_digits(const ParsedNumber &n, std::ptrdiff_t t
 
 } // namespace parse
 
-// The one pass over the text p..end - 1: ST_OK, ST_NODATA (nothing but
-// commas, or nothing), ST_NOTNUM (a byte that may not stand in a number) or,
-// for raw text, needs_unquoting; *n holds the parsed form of the leading
-// number whatever the status.
+// The one pass over the text p..end - 1 for any text: ST_OK, ST_NODATA
+// (nothing but commas, or nothing), ST_NOTNUM (a byte that may not stand in a
+// number) or, for raw text, needs_unquoting; *n holds the parsed form of the
+// leading number whatever the status. Out of line, so that the usual number
+// (parse_usual) needs few registers.
 template <Text T>
-COLVANE_INLINE int parse_number(const char *p, const char *end, ParsedNumber *n) {
+[[gnu::noinline]] int parse_any(const char *p, const char *end, ParsedNumber *n) {
     using namespace parse;
     unsigned seen = 0;
     // Blanks and commas; the first other byte is classed here too.
@@ -165,7 +167,8 @@ COLVANE_INLINE int parse_number(const char *p, const char *end, ParsedNumber *n)
         seen |= bit(c);
         if (c != blank && c != thousands) break;
     }
-    if (p < end && (*p == '-' || *p == '+')) n->negative = *p++ == '-';
+    n->negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
     std::uint64_t w = 0;
     std::ptrdiff_t whole = 0, fraction = 0;
     n->whole = p;
@@ -187,6 +190,55 @@ COLVANE_INLINE int parse_number(const char *p, const char *end, ParsedNumber *n)
     n->exponent = written - fraction;
     n->many_digits = whole + fraction > 19 && significant_digits(*n, whole + fraction) > 19;
     return status(seen | classes<T>(p, end));
+}
+
+// The digits from p, commas among them, as digit_run reads them, for the
+// usual number: the commas are counted in *commas. Returns the first byte
+// past the run.
+COLVANE_INLINE const char *usual_run(const char *p, const char *end, std::uint64_t &w,
+                                     std::ptrdiff_t &commas) {
+    for (; p < end; ++p) {
+        if (is_digit(*p))
+            w = w * 10 + digit_value(*p);
+        else if (*p == ',')
+            ++commas;
+        else
+            break;
+    }
+    return p;
+}
+
+// The usual number, read in a pass of its own: an optional sign, then 1 to
+// 19 digits with at most one full stop among them and commas anywhere among
+// them, and nothing after them. Its parsed form in *n and true; false for any
+// other text, which parse_any reads.
+COLVANE_INLINE bool parse_usual(const char *p, const char *end, ParsedNumber *n) {
+    const char *d = p + (p < end && (*p == '-' || *p == '+'));
+    std::uint64_t w = 0;
+    std::ptrdiff_t commas = 0;
+    const char *dot = usual_run(d, end, w, commas), *f = dot, *q = dot;
+    const std::uint64_t whole = w;
+    const std::ptrdiff_t whole_digits = (dot - d) - commas;
+    if (q < end && *q == '.') q = usual_run(f = q + 1, end, w, commas);
+    const std::ptrdiff_t digits = (q - d) - commas - (f - dot);
+    if (q != end || digits == 0 || digits > 19) return false;
+    n->negative = *p == '-';
+    n->digits = true;
+    n->many_digits = false;
+    n->integer = static_cast<std::uint32_t>(whole);
+    n->mantissa = w;
+    n->exponent = -(digits - whole_digits);
+    n->whole = d;
+    n->whole_end = dot;
+    n->fraction = f;
+    n->fraction_end = end;
+    return true;
+}
+
+// The one pass over any text: the usual number, else the whole grammar.
+template <Text T>
+COLVANE_INLINE int parse_number(const char *p, const char *end, ParsedNumber *n) {
+    return parse_usual(p, end, n) ? ST_OK : parse_any<T>(p, end, n);
 }
 
 // The integer of the parsed form: its digits before the full stop with its
