@@ -91,9 +91,9 @@
 #ifndef COLVANE_H
 #define COLVANE_H
 
-#define COLVANE_VERSION "1.1.0"
+#define COLVANE_VERSION "1.2.0"
 #define COLVANE_VERSION_MAJOR 1
-#define COLVANE_VERSION_MINOR 1
+#define COLVANE_VERSION_MINOR 2
 #define COLVANE_VERSION_PATCH 0
 
 /* The number that CSV_version() returns. */
