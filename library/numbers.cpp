@@ -22,7 +22,7 @@ inline constexpr std::size_t stack_text = 4096 + 1;
 // its own, then read and converted.
 template <class Convert>
 [[gnu::noinline]] int unquoted_first(const char *src, const Span &s, const Kit &k,
-                                     const Convert &convert) {
+                                     Convert convert) {
     const std::size_t size = static_cast<std::size_t>(s.last - s.first) + 2;
     char stack[stack_text];
     char *text = size <= sizeof stack ? stack : scratch_take(size);
@@ -35,11 +35,21 @@ template <class Convert>
     return st;
 }
 
+// The bytes a span's number is read from where it stands: the span, or for a
+// quoted field that the walk did not find plain the bytes between its quotes,
+// unless they hold a quote or an LF, which the reading finds.
+COLVANE_INLINE void in_place(const char *src, const Span &s, const char **p, const char **end) {
+    *p = src + s.first;
+    *end = src + s.last + 1;
+    if (!s.plain && *end - *p >= 2 && **p == '"' && (*end)[-1] == '"') ++*p, --*end;
+}
+
 // The road of a span's text that is not the usual number (parse_usual): read
 // where it stands by the whole grammar, unless it must be unquoted first.
 template <class Convert>
-[[gnu::noinline]] int unusual(const char *src, const Span &s, const Kit &k, const char *p,
-                              const char *end, const Convert &convert) {
+[[gnu::noinline]] int unusual(const char *src, const Span &s, const Kit &k, Convert convert) {
+    const char *p, *end;
+    in_place(src, s, &p, &end);
     ParsedNumber n;
     const int st = parse_any<Text::raw>(p, end, &n);
     if (st == needs_unquoting) return unquoted_first(src, s, k, convert);
@@ -52,20 +62,18 @@ template <class Convert>
 // than the stack's buffer that the walk did not find plain is unquoted first
 // without a look, so that its need for memory comes first, as it always has.
 // The usual number's form, which goes nowhere but to convert, can stay in
-// registers: a conversion reads none of its digits again.
+// registers: a conversion reads none of its digits again. convert (a lambda
+// holding the output pointer) is passed by value, so that the other roads are
+// tail calls.
 template <class Convert>
-COLVANE_INLINE int number(const char *src, const Span &s, const Kit &k, const Convert &convert) {
+COLVANE_INLINE int number(const char *src, const Span &s, const Kit &k, Convert convert) {
     if (s.first > s.last) return ST_NODATA;
-    const char *p = src + s.first, *end = src + s.last + 1;
-    if (!s.plain) {
-        if (static_cast<std::size_t>(end - p) >= stack_text)
-            return unquoted_first(src, s, k, convert);
-        // A quoted field's text is the bytes between its quotes, unless they
-        // hold a quote or an LF, which the reading finds.
-        if (end - p >= 2 && *p == '"' && end[-1] == '"') ++p, --end;
-    }
+    if (!s.plain && static_cast<std::size_t>(s.last - s.first) + 1 >= stack_text)
+        return unquoted_first(src, s, k, convert);
+    const char *p, *end;
+    in_place(src, s, &p, &end);
     ParsedNumber n;
-    if (!parse_usual(p, end, &n)) return unusual(src, s, k, p, end, convert);
+    if (!parse_usual(p, end, &n)) return unusual(src, s, k, convert);
     convert(n);
     return ST_OK;
 }
