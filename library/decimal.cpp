@@ -36,8 +36,9 @@ void trim(Decimal &a) {
 // significant ones moved by n.exponent.
 void read_decimal(const ParsedNumber &n, Decimal &a) {
     std::int64_t significant = 0;
-    for (const char *p : {n.whole, n.fraction}) {
-        for (const char *end = p == n.whole ? n.whole_end : n.fraction_end; p < end; ++p) {
+    const char *const runs[][2] = {{n.whole, n.whole_end}, {n.fraction, n.fraction_end}};
+    for (const auto &run : runs) {
+        for (const char *p = run[0]; p < run[1]; ++p) {
             if (!is_digit(*p)) continue; // a comma
             const auto v = static_cast<unsigned char>(*p - '0');
             if (significant == 0 && v == 0) continue;

@@ -22,7 +22,7 @@ namespace colvane {
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
-// The parsed form of number text; parse_number sets every member.
+// The parsed form of number text; parse_usual and parse_any set every member.
 struct ParsedNumber {
     bool negative;          // a minus sign stands before the digits
     bool digits;            // a digit stands before the exponent; without one the number is 0
@@ -139,9 +139,9 @@ inline const char *exponent_at(const char *p, const char *end, std::int64_t *exp
 // The digits of n from its first non-zero one on, of `total` digits in all. It
 // reads the leading zeros again, and only for text of more than 19 digits.
 inline std::ptrdiff_t significant_digits(const ParsedNumber &n, std::ptrdiff_t total) {
-    for (const char *run : {n.whole, n.fraction}) {
-        const char *end = run == n.whole ? n.whole_end : n.fraction_end;
-        for (const char *p = run; p < end; ++p) {
+    const char *const runs[][2] = {{n.whole, n.whole_end}, {n.fraction, n.fraction_end}};
+    for (const auto &run : runs) {
+        for (const char *p = run[0]; p < run[1]; ++p) {
             if (*p == ',') continue;
             if (*p != '0') return total;
             --total;
