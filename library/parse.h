@@ -198,8 +198,9 @@ template <Text T>
 COLVANE_INLINE const char *usual_run(const char *p, const char *end, std::uint64_t &w,
                                      std::ptrdiff_t &commas) {
     for (; p < end; ++p) {
-        if (is_digit(*p))
-            w = w * 10 + digit_value(*p);
+        // digit_value wraps every byte below '0' around to far above 9.
+        if (const unsigned v = digit_value(*p); v <= 9)
+            w = w * 10 + v;
         else if (*p == ',')
             ++commas;
         else
