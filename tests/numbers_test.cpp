@@ -96,6 +96,86 @@ TEST(Numbers, CheckVetsBytesAndRemovesCommas) {
     }
 }
 
+// The short pass of the usual number and the whole grammar give the same
+// parsed form wherever the short pass takes the text: the same values, and
+// the same digits in each run (where a run starts among commas may differ).
+std::string digits_of(const char *p, const char *end) {
+    std::string d;
+    for (; p < end; ++p)
+        if (*p != ',') d += *p;
+    return d;
+}
+
+std::string form_differs(const ParsedNumber &a, const ParsedNumber &b) {
+    if (a.negative != b.negative) return "negative";
+    if (a.digits != b.digits) return "digits";
+    if (a.many_digits != b.many_digits) return "many_digits";
+    if (a.integer != b.integer) return "integer";
+    if (a.mantissa != b.mantissa) return "mantissa";
+    if (a.exponent != b.exponent) return "exponent";
+    if (digits_of(a.whole, a.whole_end) != digits_of(b.whole, b.whole_end)) return "whole";
+    if (digits_of(a.fraction, a.fraction_end) != digits_of(b.fraction, b.fraction_end))
+        return "fraction";
+    return {};
+}
+
+struct UsualRow {
+    const char *text;
+    bool usual; // the short pass takes it
+};
+
+TEST(Numbers, UsualPassAgreesWithTheWholeGrammar) {
+    const UsualRow rows[] = {
+        {"0", true},
+        {"-12", true},
+        {"+7", true},
+        {"1,234", true},
+        {"12.", true},
+        {".5", true},
+        {"-.5", true},
+        {"1,2.3,4", true},
+        {",5", true},
+        {"5,", true},
+        {"9999999999999999999", true},
+        {"99999999999999999999", false},
+        {"0000000000000000000001", false},
+        {"", false},
+        {"-", false},
+        {".", false},
+        {",", false},
+        {"1.2.3", false},
+        {" 5", false},
+        {"5 ", false},
+        {"1e5", false},
+        {"--5", false},
+        {",-5", false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(shown(r.text));
+        const char *end = r.text + std::strlen(r.text);
+        ParsedNumber usual, any;
+        ASSERT_EQ(parse_usual(r.text, end, &usual), r.usual);
+        const int st = parse_any<Text::unquoted>(r.text, end, &any);
+        if (r.usual) {
+            EXPECT_EQ(st, ST_OK);
+            EXPECT_EQ(form_differs(usual, any), "");
+        }
+    }
+    // Random texts of the bytes the short pass reads.
+    std::mt19937_64 rng(20261221);
+    const std::string bytes = "0123456789,.-+";
+    for (int i = 0; i < 50000; ++i) {
+        std::string t(rng() % 24, ' ');
+        for (char &c : t) c = bytes[rng() % bytes.size()];
+        SCOPED_TRACE(shown(t));
+        ParsedNumber usual, any;
+        const int st = parse_any<Text::raw>(t.data(), t.data() + t.size(), &any);
+        if (!parse_usual(t.data(), t.data() + t.size(), &usual)) continue;
+        ASSERT_EQ(st, ST_OK);
+        ASSERT_EQ(form_differs(usual, any), "");
+    }
+}
+
 struct IntRow {
     const char *text;
     std::int32_t want;
