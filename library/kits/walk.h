@@ -89,21 +89,27 @@ COLVANE_INLINE M unquoted(const B &b, M &inside) {
     return static_cast<M>(b.sep & ~in);
 }
 
-// The field count. The count's blocks take the same steps, whatever they hold, but for one:
-// the quote parity of a block without quotes is the one it started with,
-// which skips the carry-less product. A branch on whether a block holds
-// separators, as the count once had, is mispredicted wherever the fields of a
-// record vary, and cost the varied records 2.5 times their time; the one on
-// quotes wins on every record set measured (docs/performance.md).
+// The field count. Every block takes the same steps, whatever it holds: the
+// NUL cuts its masks by one lowest-bit mask (the bits up to the NUL, or all of
+// them when it holds none), and its quote parity is always the prefix XOR. A
+// branch on whether a block holds separators, as the count once had, or on
+// whether it holds quotes, as it had later, is mispredicted wherever the
+// fields of a record vary: the second cost the varied records, read in a
+// fresh order as a file's lines come, 1.5 to 2 times their time
+// (docs/performance.md).
 template <class K>
 COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
-    typename K::Mask inside = 0;
+    using M = typename K::Mask;
+    M inside = 0;
     std::ptrdiff_t seps = 0;
     for (CursorOf<K> c = first_block<K>(rec);; next_block<K>(c)) {
-        unsigned end;
-        const auto b = block<K>(c, sep, end);
-        seps += K::popcount(unquoted<K, K::count_skips_quoteless>(b, inside));
-        if (end < K::width) return seps + 1;
+        auto b = K::template load<false>(c.address, sep);
+        const M nul = static_cast<M>(b.nul & c.keep);
+        const M keep = static_cast<M>(c.keep & (nul ^ static_cast<M>(nul - M{1})));
+        b.sep &= keep;
+        b.quote &= keep;
+        seps += K::popcount(unquoted<K, false>(b, inside));
+        if (nul) return seps + 1;
     }
 }
 
