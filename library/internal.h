@@ -41,10 +41,13 @@ namespace colvane {
 
 // The bytes src[first..last] of a field (first > last for an empty field).
 // plain: they hold no quote and no LF, so the field's text is those bytes as
-// they stand.
+// they stand. bare: their only quotes are the first and the last byte, and
+// they hold no LF, so the field's text is the bytes between those two as they
+// stand (a quoted field without doubled quotes, the usual quoted field).
 struct Span {
     std::ptrdiff_t first, last;
     bool plain = false;
+    bool bare = false;
 };
 
 // A kit's row: its routines, compiled for its instructions in its own file

@@ -68,12 +68,17 @@ template <class K>
 COLVANE_INLINE std::size_t unquote(const char *src, const Span &s, char *dst) {
     const auto n = static_cast<std::size_t>(s.last - s.first) + 1;
     std::size_t w = 0;
-    if (s.plain) {
-        if constexpr (PlainCopier<K>)
-            K::copy_plain(src + s.first, n, dst);
-        else
-            std::memcpy(dst, src + s.first, n);
-        w = n;
+    if (s.plain | s.bare) {
+        // One road for both, with no branch on which: a bare span's text is
+        // its bytes but the first and last, and may be empty.
+        const std::size_t b = s.bare;
+        w = n - 2 * b;
+        if (w > 0) {
+            if constexpr (PlainCopier<K>)
+                K::copy_plain(src + s.first + b, w, dst);
+            else
+                std::memcpy(dst, src + s.first + b, w);
+        }
     } else if constexpr (BlockUnquoter<K>) {
         w = K::template unquote<true>(src + s.first, n, dst);
     } else {
@@ -91,6 +96,7 @@ template <class K>
 COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
     const auto n = static_cast<std::size_t>(s.last - s.first) + 1;
     if (s.plain) return n;
+    if (s.bare) return n - 2;
     if constexpr (BlockUnquoter<K>) {
         return K::template unquote<false>(src + s.first, n, nullptr);
     } else {

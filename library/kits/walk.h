@@ -175,7 +175,9 @@ int later_line_field(const char *rec, std::ptrdiff_t n, std::ptrdiff_t end, char
 // their unquoted separators until the one that ends field n - 1 is in view,
 // where a bit selection finds it; then the first unquoted separator or end after
 // it ends the field. A field of the first line holds no LF, so it is plain when
-// no quote falls within it.
+// no quote falls within it, and bare when its only two quotes are its first and
+// last bytes; the count of its quotes and two byte compares tell, with no
+// branch.
 template <class K>
 COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     using M = typename K::Mask;
@@ -197,16 +199,19 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
         need -= here;
         seps = next_line_block<K>(c, b, sep, inside);
     }
-    M quotes = 0;
+    std::ptrdiff_t quotes = 0;
     for (;;) {
         if (const M stop = static_cast<M>((seps | b.eol) & from)) {
             const auto e = static_cast<unsigned>(std::countr_zero(stop));
-            quotes |= b.quote & from & low_bits<M>(e);
+            quotes += K::popcount(static_cast<M>(b.quote & from & low_bits<M>(e)));
             const std::ptrdiff_t last = c.index + e - 1;
-            *f = Span{first, last, !quotes && first <= last};
+            // Two quotes make the span two bytes or more, so rec[last] is its own.
+            const std::ptrdiff_t end = quotes == 2 ? last : first;
+            const bool bare = (quotes == 2) & (rec[first] == '"') & (rec[end] == '"');
+            *f = Span{first, last, !quotes && first <= last, bare};
             return ST_OK;
         }
-        quotes |= b.quote & from;
+        quotes += K::popcount(static_cast<M>(b.quote & from));
         from = static_cast<M>(~M{0});
         seps = next_line_block<K>(c, b, sep, inside);
     }
