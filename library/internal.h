@@ -67,6 +67,10 @@ struct Kit {
     // same without writing.
     std::size_t (*unquote)(const char *src, const Span &s, char *dst);
     std::size_t (*unquoted_length)(const char *src, const Span &s);
+    // Field n >= 1 of a non-empty record as text and a NUL in out, in one
+    // routine: field and unquote with the span kept in registers. ST_OK, or
+    // ST_NOFIELD with out left as it was.
+    int (*sget)(const char *rec, std::ptrdiff_t n, char sep, char *out);
 };
 
 } // namespace colvane

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Unquoting: a field's text from its span, written once over a block kit
 // (blocks.h). Each kit's file compiles it for its kit beside the walks, and the
-// requests reach it through the kit's table (Kit::unquote and
-// Kit::unquoted_length).
+// requests reach it through the kit's table (Kit::unquote,
+// Kit::unquoted_length, and Kit::sget, the field walk and the unquoting in one).
 //
 // The rules for the bytes src[first..last] of a span: a quote at either end and
 // every LF are dropped; an interior quote is dropped and makes the next
@@ -11,6 +11,7 @@
 #pragma once
 
 #include "kits/blocks.h"
+#include "kits/walk.h"
 
 #include <bit>
 
@@ -104,6 +105,16 @@ COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
         runs<K>(src, s, [&](const char *, std::size_t count) { w += count; });
         return w;
     }
+}
+
+// Field n >= 1 of a non-empty record, walked to and unquoted into out (the
+// kit's sget): ST_OK or ST_NOFIELD.
+template <class K>
+COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
+    Span s;
+    const int st = walk::field<K>(rec, n, sep, &s);
+    if (st == ST_OK && s.first <= s.last) unquote<K>(rec, s, out);
+    return st;
 }
 
 } // namespace colvane::unquoting
