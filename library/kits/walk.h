@@ -80,10 +80,12 @@ COLVANE_INLINE auto block(const CursorOf<K> &c, char sep, unsigned &end) {
 }
 
 // The unquoted separators of a block. `inside` is all ones when the block
-// starts within quotes, and is left so for the next block.
-template <class K, bool SkipQuoteless = true, class B, class M = typename K::Mask>
+// starts within quotes, and is left so for the next block. The prefix XOR is
+// taken for every block: a branch that skipped it for a block without quotes
+// was mispredicted wherever quoted fields come now and then, as in a file's
+// varied lines.
+template <class K, class B, class M = typename K::Mask>
 COLVANE_INLINE M unquoted(const B &b, M &inside) {
-    if (SkipQuoteless && !b.quote) return static_cast<M>(b.sep & ~inside);
     const M in = static_cast<M>(K::prefix_xor(b.quote) ^ inside);
     inside = static_cast<M>(M{0} - (in >> (K::width - 1)));
     return static_cast<M>(b.sep & ~in);
@@ -108,7 +110,7 @@ COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
         const M keep = static_cast<M>(c.keep & (nul ^ static_cast<M>(nul - M{1})));
         b.sep &= keep;
         b.quote &= keep;
-        seps += K::popcount(unquoted<K, false>(b, inside));
+        seps += K::popcount(unquoted<K>(b, inside));
         if (nul) return seps + 1;
     }
 }
