@@ -92,26 +92,23 @@ COLVANE_INLINE M unquoted(const B &b, M &inside) {
 }
 
 // The field count. Every block takes the same steps, whatever it holds: the
-// NUL cuts its masks by one lowest-bit mask (the bits up to the NUL, or all of
-// them when it holds none), and its quote parity is always the prefix XOR. A
-// branch on whether a block holds separators, as the count once had, or on
-// whether it holds quotes, as it had later, is mispredicted wherever the
-// fields of a record vary: the second cost the varied records, read in a
-// fresh order as a file's lines come, 1.5 to 2 times their time
-// (docs/performance.md).
+// NUL cuts its masks by one count of trailing zeros and one mask below it
+// (block()), and its quote parity is always the prefix XOR. A branch on
+// whether a block holds separators, as the count once had, or on whether it
+// holds quotes, as it had later, is mispredicted wherever the fields of a
+// record vary: the second cost the varied records, read in a fresh order as a
+// file's lines come, 1.5 to 2 times their time (docs/performance.md). (A mask
+// of the bits up to the NUL, made from the NUL's mask by x ^ (x - 1), is as
+// fast, but leaves the bits past the NUL in memcheck's eyes undefined.)
 template <class K>
 COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
-    using M = typename K::Mask;
-    M inside = 0;
+    typename K::Mask inside = 0;
     std::ptrdiff_t seps = 0;
     for (CursorOf<K> c = first_block<K>(rec);; next_block<K>(c)) {
-        auto b = K::template load<false>(c.address, sep);
-        const M nul = static_cast<M>(b.nul & c.keep);
-        const M keep = static_cast<M>(c.keep & (nul ^ static_cast<M>(nul - M{1})));
-        b.sep &= keep;
-        b.quote &= keep;
+        unsigned end;
+        const auto b = block<K>(c, sep, end);
         seps += K::popcount(unquoted<K>(b, inside));
-        if (nul) return seps + 1;
+        if (end < K::width) return seps + 1;
     }
 }
 
