@@ -27,10 +27,12 @@ int field_number(const char *rec, T *out, int n, char sep, const Kit &k, Convert
 int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k) {
     if (out) out[0] = '\0';
     if (!out) return ST_BADARG;
-    Span s;
-    const int st = DLM_field(rec, n, sep, &s, k);
-    if (st == ST_OK && s.first <= s.last) k.unquote(rec, s, out);
-    return st;
+    if (const int st = delimited::field_arguments(rec, n); st != ST_OK) return st;
+    if (Span s; n == 1 && delimited::short_first_field(rec, sep, &s)) {
+        if (s.first <= s.last) k.unquote(rec, s, out);
+        return ST_OK;
+    }
+    return k.sget(rec, n, sep, out);
 }
 
 std::ptrdiff_t DLM_len(const char *rec, int n, char sep, const Kit &k) {

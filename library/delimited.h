@@ -41,6 +41,12 @@ COLVANE_INLINE bool short_first_field(const char *rec, char sep, Span *f) {
     return false;
 }
 
+// ST_OK when field n of rec can be looked for, else the status of the request.
+COLVANE_INLINE int field_arguments(const char *rec, int n) {
+    if (!rec || n < 1) return ST_BADARG;
+    return *rec == '\0' ? ST_NODATA : ST_OK;
+}
+
 } // namespace delimited
 
 inline std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
@@ -50,8 +56,7 @@ inline std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
 }
 
 inline int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k) {
-    if (!rec || n < 1) return ST_BADARG;
-    if (*rec == '\0') return ST_NODATA;
+    if (const int st = delimited::field_arguments(rec, n); st != ST_OK) return st;
     if (n == 1 && delimited::short_first_field(rec, sep, f)) return ST_OK;
     return k.field(rec, n, sep, f);
 }

@@ -41,10 +41,13 @@ namespace colvane {
 
 // The bytes src[first..last] of a field (first > last for an empty field).
 // plain: they hold no quote and no LF, so the field's text is those bytes as
-// they stand.
+// they stand. bare: their only quotes are the first and the last byte, and
+// they hold no LF, so the field's text is the bytes between those two as they
+// stand (a quoted field without doubled quotes, the usual quoted field).
 struct Span {
     std::ptrdiff_t first, last;
     bool plain = false;
+    bool bare = false;
 };
 
 // A kit's row: its routines, compiled for its instructions in its own file
@@ -64,6 +67,10 @@ struct Kit {
     // same without writing.
     std::size_t (*unquote)(const char *src, const Span &s, char *dst);
     std::size_t (*unquoted_length)(const char *src, const Span &s);
+    // Field n >= 1 of a non-empty record as text and a NUL in out, in one
+    // routine: field and unquote with the span kept in registers. ST_OK, or
+    // ST_NOFIELD with out left as it was.
+    int (*sget)(const char *rec, std::ptrdiff_t n, char sep, char *out);
 };
 
 } // namespace colvane

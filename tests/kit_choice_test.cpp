@@ -36,7 +36,8 @@ TEST(KitChoice, EachKitOfTheListIsNamedOnceWithEveryRoutine) {
     for (const Kit *k : kits_built()) {
         SCOPED_TRACE(kit_name(*k));
         EXPECT_TRUE(names.insert(k->name).second) << "named twice";
-        EXPECT_TRUE(k->count && k->field && k->length_within && k->unquote && k->unquoted_length);
+        EXPECT_TRUE(k->count && k->field && k->length_within && k->unquote && k->unquoted_length &&
+                    k->sget);
     }
 }
 

@@ -62,20 +62,32 @@ struct FieldRow {
     int st;
     std::ptrdiff_t first, last; // first > last: the empty field
     bool plain;
+    bool bare = false;
 };
 
 TEST(Scanner, FieldSpansEndAtTheSeparatorsOfTheFirstLine) {
     const FieldRow rows[] = {
-        {"a,b,c", 1, ST_OK, 0, 0, true},        {"a,b,c", 2, ST_OK, 2, 2, true},
+        {"a,b,c", 1, ST_OK, 0, 0, true},
+        {"a,b,c", 2, ST_OK, 2, 2, true},
         {"a,b,c", 3, ST_OK, 4, 4, true},   // no third separator: the NUL ends it
         {"a,b,c", 4, ST_OK, 6, 5, false},  // count + 1: empty
         {"a,b\r\n", 2, ST_OK, 2, 2, true}, // the CR ends the line
-        {"a,b\n", 2, ST_OK, 2, 2, true},        {"", 1, ST_NODATA, -7, -7, false},
-        {"a,\"b,c\",d", 2, ST_OK, 2, 6, false}, // the quoted comma is skipped
-        {"\"a\nb\",c", 1, ST_OK, 0, 1, false},  // a line end stops the walk even inside quotes
-        {"a\nb,c", 1, ST_OK, 0, 0, true},       // the count sees the second line, the walk does not
-        {"a\nb,c", 2, ST_OK, 2, 0, false},      {"a,b\rz,c", 3, ST_OK, 4, 2, false},
+        {"a,b\n", 2, ST_OK, 2, 2, true},
+        {"", 1, ST_NODATA, -7, -7, false},
+        {"a,\"b,c\",d", 2, ST_OK, 2, 6, false, true}, // the quoted comma is skipped
+        {"\"a\nb\",c", 1, ST_OK, 0, 1, false}, // a line end stops the walk even inside quotes
+        {"a\nb,c", 1, ST_OK, 0, 0, true},      // the count sees the second line, the walk does not
+        {"a\nb,c", 2, ST_OK, 2, 0, false},
+        {"a,b\rz,c", 3, ST_OK, 4, 2, false},
         {",", 1, ST_OK, 0, -1, false},
+        // bare: the only quotes are the first and last bytes
+        {"\"\",x", 1, ST_OK, 0, 1, false, true},        // the empty quoted field
+        {"\"a\"\"b\",x", 1, ST_OK, 0, 5, false, false}, // a doubled quote inside
+        {"\"a\"b,x", 1, ST_OK, 0, 3, false, false},     // the second quote is not last
+        {"a\"b\",x", 1, ST_OK, 0, 3, false, false},     // the first quote is not first
+        {"\"ab,x", 1, ST_OK, 0, 4, false, false},       // one quote only
+        {"x,\"\"\"\"", 2, ST_OK, 2, 5, false, false},   // four quotes
+        {"x,\"a\nb\"", 2, ST_OK, 2, 3, false, false},   // the line end cuts it
     };
     for (const auto &r : rows) {
         for (const Kit *k : kits_here()) {
@@ -85,6 +97,7 @@ TEST(Scanner, FieldSpansEndAtTheSeparatorsOfTheFirstLine) {
             EXPECT_EQ(s.first, r.first);
             EXPECT_EQ(s.last, r.last);
             EXPECT_EQ(s.plain, r.plain);
+            EXPECT_EQ(s.bare, r.bare);
         }
     }
 }
@@ -101,7 +114,7 @@ std::string reading(const Kit &k, const char *r, char sep) {
         Span s{-7, -7};
         int st = DLM_field(r, n, sep, &s, k);
         d += "|" + std::to_string(st) + ":" + std::to_string(s.first) + ".." +
-             std::to_string(s.last) + (s.plain ? "p" : "");
+             std::to_string(s.last) + (s.plain ? "p" : "") + (s.bare ? "b" : "");
         DLM_sget(r, out.data(), n, sep, k);
         d += " " + std::string(out.data()) + " " + std::to_string(DLM_len(r, n, sep, k));
     }

@@ -223,7 +223,8 @@ TEST(Unquote, TextGettersWriteNoBytePastRecordLengthPlusOne) {
 namespace {
 
 // Fields whose text is much shorter than their span: runs of doubled quotes,
-// of every length up to two blocks and beyond, at every offset in a block.
+// of every length up to two blocks and beyond, at every offset in a block,
+// and quoted fields of those lengths with no quote inside.
 std::vector<std::string> shrinking_fields() {
     std::vector<std::string> fields;
     for (std::size_t pairs : {1, 2, 7, 31, 32, 33, 40, 64, 65, 100})
@@ -232,6 +233,8 @@ std::vector<std::string> shrinking_fields() {
             for (std::size_t i = 0; i < pairs; ++i) f += "\"\"";
             fields.push_back(f + "\"");
             fields.push_back(f + "z\"");
+            // Quoted with no quote inside: the field walk copies its inside.
+            fields.push_back("\"" + std::string(lead + pairs, 'b') + "\"");
         }
     return fields;
 }
@@ -255,6 +258,9 @@ TEST(Unquote, NothingIsWrittenPastTheTextsNul) {
             char *out = page.end() - (n + 1);
             ASSERT_EQ(k->unquote(rec.c_str(), s, out), n);
             ASSERT_EQ(out[n], '\0');
+            char *text = page.end() - (n + 1);
+            ASSERT_EQ(k->sget(rec.c_str(), 1, ',', text), ST_OK);
+            ASSERT_EQ(std::strlen(text), n);
         }
         SCOPED_TRACE(shown(rec) + " exports");
         const int len = CSV_len(rec.c_str(), 1);

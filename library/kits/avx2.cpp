@@ -26,9 +26,12 @@ COLVANE_AVX2 COLVANE_FLATTEN std::size_t unquote(const char *src, const Span &s,
 COLVANE_AVX2 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<Avx2>(src, s);
 }
+COLVANE_AVX2 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
+    return unquoting::sget<Avx2>(rec, n, sep, out);
+}
 
-constinit const Kit kit = {Avx2::name,    needs,   count,          field,
-                           length_within, unquote, unquoted_length};
+constinit const Kit kit = {Avx2::name,    needs,   count,           field,
+                           length_within, unquote, unquoted_length, sget};
 
 } // namespace colvane::avx2
 #endif

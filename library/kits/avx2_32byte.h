@@ -15,10 +15,6 @@ struct Avx2_32Byte : Avx2 {
     using Mask = std::uint32_t;
     static constexpr unsigned width = 32;
     static constexpr std::uintptr_t align = 32;
-    // In the count, the product of a 32-bit mask costs less than the branch
-    // that would skip it, mispredicted wherever the fields of a record vary.
-    static constexpr bool count_skips_quoteless = false;
-
     // eq and ends, one register's compares, are the AVX2 kit's.
 
     // Reads past the NUL: see blocks.h; an aligned 32-byte load never crosses a

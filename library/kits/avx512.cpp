@@ -26,9 +26,12 @@ COLVANE_AVX512 COLVANE_FLATTEN std::size_t unquote(const char *src, const Span &
 COLVANE_AVX512 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<Avx512>(src, s);
 }
+COLVANE_AVX512 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
+    return unquoting::sget<Avx512>(rec, n, sep, out);
+}
 
-constinit const Kit kit = {Avx512::name,  needs,   count,          field,
-                           length_within, unquote, unquoted_length};
+constinit const Kit kit = {Avx512::name,  needs,   count,           field,
+                           length_within, unquote, unquoted_length, sget};
 
 } // namespace colvane::avx512
 #endif

@@ -28,9 +28,13 @@ COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::size_t unquote(const char *src, const 
 COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<Avx512Vbmi2>(src, s);
 }
+COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep,
+                                              char *out) {
+    return unquoting::sget<Avx512Vbmi2>(rec, n, sep, out);
+}
 
-constinit const Kit kit = {Avx512Vbmi2::name, needs,   count,          field,
-                           length_within,     unquote, unquoted_length};
+constinit const Kit kit = {Avx512Vbmi2::name, needs,   count,           field,
+                           length_within,     unquote, unquoted_length, sget};
 
 } // namespace colvane::avx512_vbmi2
 #endif

@@ -25,8 +25,6 @@
 //   prefix_xor(x)          bit i is the XOR of bits 0..i of x
 //   popcount(x)            the number of set bits
 //   below(n)               bits 0..n - 1, for 0 <= n <= width
-//   count_skips_quoteless  whether the count skips the prefix XOR of a block
-//                          without quotes (the field walk always does)
 //   select(x, k)           the index of the k-th set bit (k from 0)
 //
 // PortableBits (portable_bits.h) gives the bit operations in plain C++, for a

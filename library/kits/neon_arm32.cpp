@@ -26,9 +26,13 @@ COLVANE_NEON_ARM32 COLVANE_FLATTEN std::size_t unquote(const char *src, const Sp
 COLVANE_NEON_ARM32 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<NeonArm32>(src, s);
 }
+COLVANE_NEON_ARM32 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep,
+                                            char *out) {
+    return unquoting::sget<NeonArm32>(rec, n, sep, out);
+}
 
-constinit const Kit kit = {NeonArm32::name, needs,   count,          field,
-                           length_within,   unquote, unquoted_length};
+constinit const Kit kit = {NeonArm32::name, needs,   count,           field,
+                           length_within,   unquote, unquoted_length, sget};
 
 } // namespace colvane::neon_arm32
 #endif

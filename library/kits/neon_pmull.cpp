@@ -26,9 +26,13 @@ COLVANE_NEON_PMULL COLVANE_FLATTEN std::size_t unquote(const char *src, const Sp
 COLVANE_NEON_PMULL COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<NeonPmull>(src, s);
 }
+COLVANE_NEON_PMULL COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep,
+                                            char *out) {
+    return unquoting::sget<NeonPmull>(rec, n, sep, out);
+}
 
-constinit const Kit kit = {NeonPmull::name, needs,   count,          field,
-                           length_within,   unquote, unquoted_length};
+constinit const Kit kit = {NeonPmull::name, needs,   count,           field,
+                           length_within,   unquote, unquoted_length, sget};
 
 } // namespace colvane::neon_pmull
 #endif

@@ -22,8 +22,11 @@ COLVANE_FLATTEN std::size_t unquote(const char *src, const Span &s, char *dst) {
 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<Portable>(src, s);
 }
+COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
+    return unquoting::sget<Portable>(rec, n, sep, out);
+}
 
-constinit const Kit kit = {Portable::name, needs,   count,          field,
-                           length_within,  unquote, unquoted_length};
+constinit const Kit kit = {Portable::name, needs,   count,           field,
+                           length_within,  unquote, unquoted_length, sget};
 
 } // namespace colvane::portable

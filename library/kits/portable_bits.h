@@ -13,10 +13,6 @@ namespace colvane {
 struct PortableBits {
     using Mask = std::uint64_t;
     static constexpr unsigned width = 64;
-    // Whether the count skips the prefix XOR of a block without quotes: a
-    // branch that wins where the product costs more than a mispredicted
-    // branch now and then. (The field walk always skips it.)
-    static constexpr bool count_skips_quoteless = true;
 
     static COLVANE_INLINE std::uint64_t prefix_xor(std::uint64_t x) {
         x ^= x << 1;

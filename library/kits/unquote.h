@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Unquoting: a field's text from its span, written once over a block kit
 // (blocks.h). Each kit's file compiles it for its kit beside the walks, and the
-// requests reach it through the kit's table (Kit::unquote and
-// Kit::unquoted_length).
+// requests reach it through the kit's table (Kit::unquote,
+// Kit::unquoted_length, and Kit::sget, the field walk and the unquoting in one).
 //
 // The rules for the bytes src[first..last] of a span: a quote at either end and
 // every LF are dropped; an interior quote is dropped and makes the next
@@ -11,6 +11,7 @@
 #pragma once
 
 #include "kits/blocks.h"
+#include "kits/walk.h"
 
 #include <bit>
 
@@ -68,12 +69,17 @@ template <class K>
 COLVANE_INLINE std::size_t unquote(const char *src, const Span &s, char *dst) {
     const auto n = static_cast<std::size_t>(s.last - s.first) + 1;
     std::size_t w = 0;
-    if (s.plain) {
-        if constexpr (PlainCopier<K>)
-            K::copy_plain(src + s.first, n, dst);
-        else
-            std::memcpy(dst, src + s.first, n);
-        w = n;
+    if (s.plain | s.bare) {
+        // One road for both, with no branch on which: a bare span's text is
+        // its bytes but the first and last, and may be empty.
+        const std::size_t b = s.bare;
+        w = n - 2 * b;
+        if (w > 0) {
+            if constexpr (PlainCopier<K>)
+                K::copy_plain(src + s.first + b, w, dst);
+            else
+                std::memcpy(dst, src + s.first + b, w);
+        }
     } else if constexpr (BlockUnquoter<K>) {
         w = K::template unquote<true>(src + s.first, n, dst);
     } else {
@@ -91,6 +97,7 @@ template <class K>
 COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
     const auto n = static_cast<std::size_t>(s.last - s.first) + 1;
     if (s.plain) return n;
+    if (s.bare) return n - 2;
     if constexpr (BlockUnquoter<K>) {
         return K::template unquote<false>(src + s.first, n, nullptr);
     } else {
@@ -98,6 +105,16 @@ COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
         runs<K>(src, s, [&](const char *, std::size_t count) { w += count; });
         return w;
     }
+}
+
+// Field n >= 1 of a non-empty record, walked to and unquoted into out (the
+// kit's sget): ST_OK or ST_NOFIELD.
+template <class K>
+COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
+    Span s;
+    const int st = walk::field<K>(rec, n, sep, &s);
+    if (st == ST_OK && s.first <= s.last) unquote<K>(rec, s, out);
+    return st;
 }
 
 } // namespace colvane::unquoting

@@ -80,21 +80,26 @@ COLVANE_INLINE auto block(const CursorOf<K> &c, char sep, unsigned &end) {
 }
 
 // The unquoted separators of a block. `inside` is all ones when the block
-// starts within quotes, and is left so for the next block.
-template <class K, bool SkipQuoteless = true, class B, class M = typename K::Mask>
+// starts within quotes, and is left so for the next block. The prefix XOR is
+// taken for every block: a branch that skipped it for a block without quotes
+// was mispredicted wherever quoted fields come now and then, as in a file's
+// varied lines.
+template <class K, class B, class M = typename K::Mask>
 COLVANE_INLINE M unquoted(const B &b, M &inside) {
-    if (SkipQuoteless && !b.quote) return static_cast<M>(b.sep & ~inside);
     const M in = static_cast<M>(K::prefix_xor(b.quote) ^ inside);
     inside = static_cast<M>(M{0} - (in >> (K::width - 1)));
     return static_cast<M>(b.sep & ~in);
 }
 
-// The field count. The count's blocks take the same steps, whatever they hold, but for one:
-// the quote parity of a block without quotes is the one it started with,
-// which skips the carry-less product. A branch on whether a block holds
-// separators, as the count once had, is mispredicted wherever the fields of a
-// record vary, and cost the varied records 2.5 times their time; the one on
-// quotes wins on every record set measured (docs/performance.md).
+// The field count. Every block takes the same steps, whatever it holds: the
+// NUL cuts its masks by one count of trailing zeros and one mask below it
+// (block()), and its quote parity is always the prefix XOR. A branch on
+// whether a block holds separators, as the count once had, or on whether it
+// holds quotes, as it had later, is mispredicted wherever the fields of a
+// record vary: the second cost the varied records, read in a fresh order as a
+// file's lines come, 1.5 to 2 times their time (docs/performance.md). (A mask
+// of the bits up to the NUL, made from the NUL's mask by x ^ (x - 1), is as
+// fast, but leaves the bits past the NUL in memcheck's eyes undefined.)
 template <class K>
 COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
     typename K::Mask inside = 0;
@@ -102,7 +107,7 @@ COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
     for (CursorOf<K> c = first_block<K>(rec);; next_block<K>(c)) {
         unsigned end;
         const auto b = block<K>(c, sep, end);
-        seps += K::popcount(unquoted<K, K::count_skips_quoteless>(b, inside));
+        seps += K::popcount(unquoted<K>(b, inside));
         if (end < K::width) return seps + 1;
     }
 }
@@ -169,7 +174,9 @@ int later_line_field(const char *rec, std::ptrdiff_t n, std::ptrdiff_t end, char
 // their unquoted separators until the one that ends field n - 1 is in view,
 // where a bit selection finds it; then the first unquoted separator or end after
 // it ends the field. A field of the first line holds no LF, so it is plain when
-// no quote falls within it.
+// no quote falls within it, and bare when its only two quotes are its first and
+// last bytes; the count of its quotes and two byte compares tell, with no
+// branch.
 template <class K>
 COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     using M = typename K::Mask;
@@ -191,16 +198,19 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
         need -= here;
         seps = next_line_block<K>(c, b, sep, inside);
     }
-    M quotes = 0;
+    std::ptrdiff_t quotes = 0;
     for (;;) {
         if (const M stop = static_cast<M>((seps | b.eol) & from)) {
             const auto e = static_cast<unsigned>(std::countr_zero(stop));
-            quotes |= b.quote & from & low_bits<M>(e);
+            quotes += K::popcount(static_cast<M>(b.quote & from & low_bits<M>(e)));
             const std::ptrdiff_t last = c.index + e - 1;
-            *f = Span{first, last, !quotes && first <= last};
+            // Two quotes make the span two bytes or more, so rec[last] is its own.
+            const std::ptrdiff_t end = quotes == 2 ? last : first;
+            const bool bare = (quotes == 2) & (rec[first] == '"') & (rec[end] == '"');
+            *f = Span{first, last, !quotes && first <= last, bare};
             return ST_OK;
         }
-        quotes |= b.quote & from;
+        quotes += K::popcount(static_cast<M>(b.quote & from));
         from = static_cast<M>(~M{0});
         seps = next_line_block<K>(c, b, sep, inside);
     }

@@ -73,7 +73,7 @@ std::string same_number(const std::string &what, Got got, Want want) {
 
 // The span of field n on kit k against the reference's: the same status, and
 // the same bytes where the field is not empty; a plain span holds no quote and
-// no LF.
+// no LF, and a bare one holds them only as its first and last bytes, quotes.
 std::string same_span(const char *rec, int n, char sep, const colvane::Kit &k) {
     const std::string what = sep_name(sep) + " DLM_field on " + kit_name(k);
     colvane::Span got{-7, -7};
@@ -85,6 +85,11 @@ std::string same_span(const char *rec, int n, char sep, const colvane::Kit &k) {
     if (first <= last && (got.first != first || got.last != last)) return what + ": bytes";
     for (std::ptrdiff_t i = got.first; got.plain && i <= got.last; ++i)
         if (rec[i] == '"' || rec[i] == '\n') return what + ": plain span holds a quote or LF";
+    if (got.bare &&
+        (got.plain || got.last - got.first < 1 || rec[got.first] != '"' || rec[got.last] != '"'))
+        return what + ": bare span without its two quotes";
+    for (std::ptrdiff_t i = got.first + 1; got.bare && i < got.last; ++i)
+        if (rec[i] == '"' || rec[i] == '\n') return what + ": bare span holds a quote or LF inside";
     return {};
 }
 
