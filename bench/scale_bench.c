@@ -169,7 +169,7 @@ static void run_job(const struct mapped_file *file, const size_t *bounds, size_t
     struct range_job job = {',', 3, 4};
     struct range_result total = {0};
     memset(results, 0, parts * sizeof *results);
-    int error = read_ranges(file->data, file->size, bounds, parts, &job, results, &total);
+    int error = read_ranges(file->data, file->size, bounds, parts, parts, &job, results, &total);
     if (error || total.error) die("the job failed", error ? error : total.error);
     range_report(&total, 1, &job, report, size);
 }

@@ -2,12 +2,15 @@
 /* scale_sum: sums an integer column and a real column of a comma- or
    tab-separated file on every core.
 
-       scale_sum [--threads N] [--skip LINES] [--tab] FILE INT_COLUMN REAL_COLUMN
+       scale_sum [--threads N] [--skip LINES] [--tab] [--piece-bytes B]
+                 FILE INT_COLUMN REAL_COLUMN
 
-   The file is mapped into memory and cut into N ranges of about the same size
-   (default: one per online processor), each moved to a line start; each range
-   is read on a thread of its own, and the results are merged in the file's
-   order (ranges.h, split.h). --skip passes over the first LINES lines (a
+   The file is mapped into memory and cut into pieces of about B bytes
+   (default 8 MiB; at least N pieces), each moved to a line start; N threads
+   (default: one per online processor) each take the next piece not yet taken
+   until none is left, so that a slow core holds up the end by one piece at
+   most, and the results are merged in the file's order (ranges.h, split.h).
+   --skip passes over the first LINES lines (a
    header) before the cut. It prints, whatever N is, the same:
 
        lines L (after S skipped), good G, bad B
@@ -28,8 +31,8 @@
 #include <unistd.h>
 
 static int usage(void) {
-    fprintf(stderr,
-            "usage: scale_sum [--threads N] [--skip LINES] [--tab] FILE INT_COLUMN REAL_COLUMN\n");
+    fprintf(stderr, "usage: scale_sum [--threads N] [--skip LINES] [--tab] [--piece-bytes B] FILE "
+                    "INT_COLUMN REAL_COLUMN\n");
     return 2;
 }
 
@@ -48,13 +51,15 @@ static long online_processors(void) {
 }
 
 int main(int argc, char **argv) {
-    long threads = online_processors(), skip = 0;
+    long threads = online_processors(), skip = 0, piece_bytes = SPLIT_PIECE_BYTES;
     int separator = ',', i = 1;
     for (; i < argc && strncmp(argv[i], "--", 2) == 0; i++) {
         if (strcmp(argv[i], "--tab") == 0) {
             separator = '\t';
         } else if (strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
             if ((threads = number(argv[++i], 4096, 0)) < 0) return usage();
+        } else if (strcmp(argv[i], "--piece-bytes") == 0 && i + 1 < argc) {
+            if ((piece_bytes = number(argv[++i], 1L << 30, 0)) < 0) return usage();
         } else if (strcmp(argv[i], "--skip") == 0 && i + 1 < argc) {
             if ((skip = number(argv[++i], 1000000, 1)) < 0) return usage();
         } else {
@@ -74,16 +79,17 @@ int main(int argc, char **argv) {
         fprintf(stderr, "scale_sum: %s: %s\n", path, strerror(error));
         return 1;
     }
-    size_t parts = (size_t)threads;
+    size_t start = skip_lines(file.data, file.size, (uint64_t)skip);
+    size_t parts = split_piece_count(file.size - start, (size_t)piece_bytes, (size_t)threads);
     size_t *bounds = calloc(parts + 1, sizeof *bounds);
     struct range_result *results = calloc(parts, sizeof *results);
     struct range_result total = {0};
     if (!bounds || !results) {
         error = ENOMEM;
     } else {
-        size_t start = skip_lines(file.data, file.size, (uint64_t)skip);
         split_at_lines(file.data, file.size, start, parts, bounds);
-        error = read_ranges(file.data, file.size, bounds, parts, &job, results, &total);
+        error = read_ranges(file.data, file.size, bounds, parts, (size_t)threads, &job, results,
+                            &total);
         if (!error) error = total.error;
     }
     if (!error) {

@@ -8,7 +8,9 @@ Each row of FILES is a file that Python's csv writer makes (CR LF line ends,
 quoted fields with separators and doubled quotes, a header, lines up to
 100 KiB, bad fields of every kind); each row of SUMS is a small file whose
 reals test the exact sum (cancellation, ties, subnormals, overflow,
-infinities). The expected results come from csv.reader over the same file and
+infinities); each row of PIECES is a file read in pieces much smaller than
+its lines (--piece-bytes), so that most pieces start and end inside a line
+and many hold no line start at all. The expected results come from csv.reader over the same file and
 from exact integer arithmetic; a failure names the row and the thread count.
 Fields never hold a line end: a record is one line.
 """
@@ -150,11 +152,13 @@ def same(got, want):
         got[5] == want[5] if not nan(want) else nan(got))
 
 
-def check(program, name, path, delimiter, skip, threads, columns=(INT_COLUMN, REAL_COLUMN)):
+def check(program, name, path, delimiter, skip, threads, columns=(INT_COLUMN, REAL_COLUMN),
+          piece_bytes=None):
     want = expected(path, delimiter, skip, *columns)
     failures = 0
     for n in threads:
         command = [program, "--threads", str(n), "--skip", str(skip)]
+        command += ["--piece-bytes", str(piece_bytes)] if piece_bytes else []
         command += ["--tab"] if delimiter == "\t" else []
         run = subprocess.run(command + [path, *map(str, columns)], capture_output=True, text=True)
         got = parsed(run.stdout) if run.returncode == 0 else None
@@ -176,6 +180,14 @@ FILES = (
     ("CSV, a few long lines: ranges that start and end inside one", 6, ",", 1, 1, True),
     ("TSV, header skipped", 3000, "\t", 1, 0.002, True),
     ("TSV, header read as a bad line", 300, "\t", 0, 0, True),
+)
+
+# name, data lines, delimiter, header lines skipped, the share of lines of 20 or
+# 100 KiB, final line end, bytes a piece
+PIECES = (
+    ("CSV, long lines, 1000-byte pieces: many inside one line", 40, ",", 1, 0.5, True, 1000),
+    ("CSV, lines up to 100 KiB, 7-byte pieces", 1500, ",", 1, 0.005, False, 7),
+    ("TSV, short lines, 1-byte pieces: a piece a byte", 200, "\t", 1, 0, True, 1),
 )
 
 # name, the reals of a column summed exactly
@@ -206,6 +218,10 @@ def main():
             path = os.path.join(work, "file.csv")
             write(path, rows, rng, delimiter, long_share, final)
             failures += check(program, name, path, delimiter, skip, THREADS)
+        for name, rows, delimiter, skip, long_share, final, piece in PIECES:
+            path = os.path.join(work, "file.csv")
+            write(path, rows, rng, delimiter, long_share, final)
+            failures += check(program, name, path, delimiter, skip, THREADS, piece_bytes=piece)
         for name, reals in SUMS:
             path = os.path.join(work, "sum.csv")
             with open(path, "w", newline="", encoding="ascii") as f:

@@ -3,7 +3,16 @@
 
 #include <errno.h>
 #include <pthread.h>
+#include <stdatomic.h>
 #include <stdlib.h>
+
+size_t split_piece_count(size_t span, size_t piece_bytes, size_t threads) {
+    size_t step = piece_bytes ? piece_bytes : 1;
+    size_t pieces = span / step + (span % step != 0);
+    if (pieces > SPLIT_MAX_PIECES) pieces = SPLIT_MAX_PIECES;
+    if (pieces < threads) pieces = threads;
+    return pieces ? pieces : 1;
+}
 
 void split_at_lines(const char *data, size_t size, size_t start, size_t parts, size_t *bounds) {
     size_t span = size - start;
@@ -12,36 +21,43 @@ void split_at_lines(const char *data, size_t size, size_t start, size_t parts, s
     bounds[parts] = size;
 }
 
-struct range_task {
+/* What the threads share: the ranges, and the index of the next one to take. */
+struct range_queue {
     const char *data;
-    size_t size, begin, end;
+    size_t size, parts;
+    const size_t *bounds;
     const struct range_job *job;
-    struct range_result *result;
+    struct range_result *results;
+    atomic_size_t next;
 };
 
-static void *run_task(void *argument) {
-    struct range_task *task = argument;
-    range_read(task->data, task->size, task->begin, task->end, task->job, task->result);
-    return NULL;
+/* Takes ranges until none is left; each result is written by one thread only. */
+static void *run_queue(void *argument) {
+    struct range_queue *queue = argument;
+    for (;;) {
+        size_t i = atomic_fetch_add_explicit(&queue->next, 1, memory_order_relaxed);
+        if (i >= queue->parts) return NULL;
+        range_read(queue->data, queue->size, queue->bounds[i], queue->bounds[i + 1], queue->job,
+                   &queue->results[i]);
+    }
 }
 
-int read_ranges(const char *data, size_t size, const size_t *bounds, size_t parts,
+int read_ranges(const char *data, size_t size, const size_t *bounds, size_t parts, size_t threads,
                 const struct range_job *job, struct range_result *results,
                 struct range_result *total) {
-    struct range_task *tasks = calloc(parts, sizeof *tasks);
-    pthread_t *threads = calloc(parts, sizeof *threads);
-    int error = tasks && threads ? 0 : ENOMEM;
+    if (threads > parts) threads = parts;
+    if (threads == 0) threads = 1;
+    struct range_queue queue = {data, size, parts, bounds, job, results, 0};
+    pthread_t *started_threads = calloc(threads, sizeof *started_threads);
+    int error = started_threads ? 0 : ENOMEM;
     size_t started = 0;
-    for (; !error && started < parts; started++) {
-        tasks[started] = (struct range_task){
-            data, size, bounds[started], bounds[started + 1], job, &results[started]};
-        error = pthread_create(&threads[started], NULL, run_task, &tasks[started]);
+    for (; !error && started < threads; started++) {
+        error = pthread_create(&started_threads[started], NULL, run_queue, &queue);
         if (error) break;
     }
-    for (size_t i = 0; i < started; i++) pthread_join(threads[i], NULL);
-    /* Each thread wrote its own result only; they are merged in the file's order. */
+    /* pthread_join orders every result before the merge. */
+    for (size_t i = 0; i < started; i++) pthread_join(started_threads[i], NULL);
     for (size_t i = 0; !error && i < parts; i++) range_merge(total, &results[i]);
-    free(tasks);
-    free(threads);
+    free(started_threads);
     return error;
 }
