@@ -22,13 +22,19 @@
    bytes, and the cores the job's fastest run had (the process's processor
    time over the wall time: below the thread count, its threads waited for a
    core, on a machine busy with other work). It fails (exit 1) when the job's results differ between
-   thread counts or its line count from the line ends', never on the figures. */
+   thread counts or its line count from the line ends', never on the figures.
+
+   All three cut the data into the same pieces of about 8 MiB (at least one a
+   thread), as scale_sum does, and their threads take the next piece not yet
+   taken from a shared counter, so that a slow core holds up the end by one
+   piece at most. */
 #include "mapped.h"
 #include "split.h"
 
 #include <errno.h>
 #include <inttypes.h>
 #include <pthread.h>
+#include <stdatomic.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -99,34 +105,39 @@ static void make_file(const char *path, double megabytes) {
     if (fwrite(block, 1, used, f) != used || fclose(f) != 0) die(path, errno);
 }
 
-/* ---- the floors, each thread on its own range ---- */
+/* ---- the floors, the threads taking pieces in turn ---- */
 
-struct floor_task {
+/* What the threads of a floor share: the pieces, the next one to take. */
+struct floor_queue {
     const char *data;
-    size_t begin, end;
-    uint64_t result;
+    const size_t *bounds;
+    size_t parts;
+    atomic_size_t next;
 };
 
-static void *count_line_ends(void *argument) {
-    struct floor_task *task = argument;
-    const char *at = task->data + task->begin, *end = task->data + task->end;
+struct floor_task {
+    struct floor_queue *queue;
+    uint64_t (*work)(const char *data, size_t begin, size_t end);
+    uint64_t result; /* the sum of the work's results on the pieces this thread took */
+};
+
+static uint64_t count_line_ends(const char *data, size_t begin, size_t end_offset) {
+    const char *at = data + begin, *end = data + end_offset;
     uint64_t lines = 0;
     const char *lf;
     while (at < end && (lf = memchr(at, '\n', (size_t)(end - at)))) {
         lines++;
         at = lf + 1;
     }
-    task->result = lines + (at < end); /* a last line without its LF */
-    return NULL;
+    return lines + (at < end); /* a last line without its LF */
 }
 
 /* The bytes' sum, eight at a time: each 64-bit word adds its even and its odd
    bytes into four 16-bit lanes, which hold the sums of 128 words before they
    are added up. */
-static void *sum_bytes(void *argument) {
-    struct floor_task *task = argument;
-    const unsigned char *at = (const unsigned char *)task->data + task->begin;
-    size_t n = task->end - task->begin, i = 0;
+static uint64_t sum_bytes(const char *data, size_t begin, size_t end_offset) {
+    const unsigned char *at = (const unsigned char *)data + begin;
+    size_t n = end_offset - begin, i = 0;
     const uint64_t even = UINT64_C(0x00FF00FF00FF00FF), lanes = UINT64_C(0x0001000100010001);
     uint64_t sum = 0;
     while (n - i >= 8 * 128) {
@@ -139,22 +150,33 @@ static void *sum_bytes(void *argument) {
         sum += (acc * lanes) >> 48; /* the four lanes added in the top lane */
     }
     for (; i < n; i++) sum += at[i];
-    task->result = sum;
-    return NULL;
+    return sum;
 }
 
-/* Runs work on each range on a thread of its own; returns the results' sum. */
-static uint64_t run_floor(void *(*work)(void *), const char *data, const size_t *bounds,
-                          size_t parts) {
+static void *run_floor_task(void *argument) {
+    struct floor_task *task = argument;
+    struct floor_queue *queue = task->queue;
+    for (;;) {
+        size_t i = atomic_fetch_add_explicit(&queue->next, 1, memory_order_relaxed);
+        if (i >= queue->parts) return NULL;
+        task->result += task->work(queue->data, queue->bounds[i], queue->bounds[i + 1]);
+    }
+}
+
+/* Runs work on the parts pieces on threads threads; returns the results' sum. */
+static uint64_t run_floor(uint64_t (*work)(const char *, size_t, size_t), const char *data,
+                          const size_t *bounds, size_t parts, size_t threads) {
     struct floor_task task[MAX_THREADS];
     pthread_t thread[MAX_THREADS];
-    for (size_t i = 0; i < parts; i++) {
-        task[i] = (struct floor_task){data, bounds[i], bounds[i + 1], 0};
-        int error = pthread_create(&thread[i], NULL, work, &task[i]);
+    struct floor_queue queue = {data, bounds, parts, 0};
+    if (threads > parts) threads = parts;
+    for (size_t i = 0; i < threads; i++) {
+        task[i] = (struct floor_task){&queue, work, 0};
+        int error = pthread_create(&thread[i], NULL, run_floor_task, &task[i]);
         if (error) die("a thread could not be started", error);
     }
     uint64_t total = 0;
-    for (size_t i = 0; i < parts; i++) {
+    for (size_t i = 0; i < threads; i++) {
         pthread_join(thread[i], NULL);
         total += task[i].result;
     }
@@ -164,12 +186,11 @@ static uint64_t run_floor(void *(*work)(void *), const char *data, const size_t 
 /* ---- the job ---- */
 
 static void run_job(const struct mapped_file *file, const size_t *bounds, size_t parts,
-                    char *report, size_t size) {
-    static struct range_result results[MAX_THREADS];
+                    size_t threads, struct range_result *results, char *report, size_t size) {
     struct range_job job = {',', 3, 4};
     struct range_result total = {0};
     memset(results, 0, parts * sizeof *results);
-    int error = read_ranges(file->data, file->size, bounds, parts, parts, &job, results, &total);
+    int error = read_ranges(file->data, file->size, bounds, parts, threads, &job, results, &total);
     if (error || total.error) die("the job failed", error ? error : total.error);
     range_report(&total, 1, &job, report, size);
 }
@@ -192,24 +213,27 @@ static size_t parse_threads(const char *list, size_t *threads) {
     return n;
 }
 
-/* Times the three measures on parts ranges, runs times each in turn, and prints
+/* Times the three measures on threads threads, runs times each in turn, and prints
    the TSV line of the fastest runs. The job's report must be the same as the
    first thread count's (first, set by the first call), its line count the line
    ends', and the bytes' sum the warm-up's. Returns 1 when they are not. */
-static int measure(const struct mapped_file *file, size_t start, size_t parts, int runs,
+static int measure(const struct mapped_file *file, size_t start, size_t threads, int runs,
                    uint64_t bytes, char *first, size_t first_size) {
-    size_t bounds[MAX_THREADS + 1];
+    size_t parts = split_piece_count(file->size - start, SPLIT_PIECE_BYTES, threads);
+    size_t *bounds = calloc(parts + 1, sizeof *bounds);
+    struct range_result *results = calloc(parts, sizeof *results);
+    if (!bounds || !results) die("the pieces", ENOMEM);
     split_at_lines(file->data, file->size, start, parts, bounds);
     double best[3] = {1e30, 1e30, 1e30}, cores = 0;
     char report[1024];
     int failed = 0;
     for (int r = 0; r < runs; r++) {
         double t0 = now_s(), cpu0 = clock_s(CLOCK_PROCESS_CPUTIME_ID);
-        run_job(file, bounds, parts, report, sizeof report);
+        run_job(file, bounds, parts, threads, results, report, sizeof report);
         double t1 = now_s(), cpu1 = clock_s(CLOCK_PROCESS_CPUTIME_ID);
-        uint64_t lines = run_floor(count_line_ends, file->data, bounds, parts);
+        uint64_t lines = run_floor(count_line_ends, file->data, bounds, parts, threads);
         double t2 = now_s();
-        uint64_t sum = run_floor(sum_bytes, file->data, bounds, parts);
+        uint64_t sum = run_floor(sum_bytes, file->data, bounds, parts, threads);
         double t3 = now_s();
         double took[3] = {t1 - t0, t2 - t1, t3 - t2};
         if (took[0] < best[0]) cores = (cpu1 - cpu0) / took[0];
@@ -217,13 +241,15 @@ static int measure(const struct mapped_file *file, size_t start, size_t parts, i
             if (took[k] < best[k]) best[k] = took[k];
         if (!*first) snprintf(first, first_size, "%s", report);
         if (strcmp(report, first) != 0 || lines != lines_of(report) || sum != bytes) {
-            fprintf(stderr, "scale_bench: %zu threads: results differ:\n%s\nagainst\n%s", parts,
+            fprintf(stderr, "scale_bench: %zu threads: results differ:\n%s\nagainst\n%s", threads,
                     report, first);
             failed = 1;
         }
     }
     double gb = (double)(file->size - start) * 1e-9;
-    printf("%zu\t%.5f\t%.5f\t%.5f\t%.3f\t%.3f\t%.3f\t%.2f\n", parts, best[0], best[1], best[2],
+    free(bounds);
+    free(results);
+    printf("%zu\t%.5f\t%.5f\t%.5f\t%.3f\t%.3f\t%.3f\t%.2f\n", threads, best[0], best[1], best[2],
            gb / best[0], gb / best[1], gb / best[2], cores);
     fflush(stdout);
     return failed;
@@ -267,7 +293,7 @@ int main(int argc, char **argv) {
     split_at_lines(file.data, file.size, start, most, bounds);
     /* The warm-up: every page read once, on the most threads, into the page
        tables of this mapping. */
-    uint64_t bytes = run_floor(sum_bytes, file.data, bounds, most);
+    uint64_t bytes = run_floor(sum_bytes, file.data, bounds, most, most);
     printf("# %s: %zu bytes, %zu of them data; byte sum %" PRIu64 "\n", path, file.size,
            file.size - start, bytes);
     printf(
