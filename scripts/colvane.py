@@ -33,6 +33,12 @@ def fail(message):
     sys.exit(f"{sys.argv[0]}: {message}")
 
 
+def report(title, faults, passed):
+    """A check's end: its faults under title (status 1), or passed (status 0)."""
+    print(f"{title}:\n  " + "\n  ".join(faults) if faults else passed)
+    return 1 if faults else 0
+
+
 def exports(root=ROOT):
     """exports.txt: "<number> <name> <bytes>" lines numbered 1, 2, ... without a
     gap; '#' comments and blank lines skipped, anything else an error."""

@@ -215,11 +215,8 @@ def main(argv):
     files = [Path(f) for f in argv[1:]] or committed
     for path in files:
         check(path, h, faults)
-    if faults:
-        print("The declarations disagree with colvane.h or exports.txt:\n  " + "\n  ".join(faults))
-        return 1
-    print(f"declarations: {len(declared_exports(h))} exports (DllMain left out) agree with colvane.h in {', '.join(map(str, files))}")
-    return 0
+    return colvane.report("The declarations disagree with colvane.h or exports.txt", faults,
+                          f"declarations: {len(declared_exports(h))} exports (DllMain left out) agree with colvane.h in {', '.join(map(str, files))}")
 
 
 if __name__ == "__main__":

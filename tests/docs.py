@@ -110,11 +110,8 @@ def main(argv):
         pages(faults, argv[1] if len(argv) > 1 else "")
     else:
         sys.exit(__doc__)
-    if faults:
-        print("The documents disagree with the code:\n  " + "\n  ".join(faults))
-        return 1
-    print(f"docs {argv[0]}: agree with the header and the export list")
-    return 0
+    return colvane.report("The documents disagree with the code", faults,
+                          f"docs {argv[0]}: agree with the header and the export list")
 
 
 if __name__ == "__main__":
