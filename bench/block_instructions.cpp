@@ -18,7 +18,7 @@
 //   mixed   the field count of quoted fields with a separator inside each
 //           ("abc,de",), where every block takes the prefix XOR of its quotes.
 // Exits 2 when the processor does not run the kit.
-#include "internal.h"
+#include "kits/choice.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
     }
     if (argc != 4) return 2;
     const auto i = static_cast<std::size_t>(std::atoi(argv[1]));
-    if (i >= kits.size() || !kits[i]->runs()) return 2;
+    if (i >= kits.size() || !colvane::kit_runs(*kits[i])) return 2;
     const colvane::Kit &k = *kits[i];
     const std::string walk = argv[2];
     const auto blocks = static_cast<std::size_t>(std::atoi(argv[3]));

@@ -3,8 +3,9 @@
 // (kit_shim.h). The kit in use is the program's state, not the library's.
 #include "kit_shim.h"
 
+#include "delimited.h"
 #include "internal.h"
-#include "scanner.h"
+#include "kits/choice.h"
 
 #include <climits>
 
@@ -25,7 +26,7 @@ const char *timing_kit_name(int kit) {
 }
 
 int timing_kit_runs(int kit) {
-    return colvane::kits_built()[static_cast<std::size_t>(kit)]->runs();
+    return colvane::kit_runs(*colvane::kits_built()[static_cast<std::size_t>(kit)]);
 }
 
 int timing_kit_best(void) {

@@ -11,8 +11,10 @@ typedef struct {
     uint64_t state;
 } Rng;
 
-static uint64_t rng_next(Rng *rng) {
-    uint64_t z = (rng->state += UINT64_C(0x9E3779B97F4A7C15));
+static uint64_t rng_next(Rng *rng) { return bench_random(&rng->state); }
+
+uint64_t bench_random(uint64_t *state) {
+    uint64_t z = (*state += UINT64_C(0x9E3779B97F4A7C15));
     z = (z ^ (z >> 30)) * UINT64_C(0xBF58476D1CE4E5B9);
     z = (z ^ (z >> 27)) * UINT64_C(0x94D049BB133111EB);
     return z ^ (z >> 31);

@@ -7,6 +7,7 @@
 #define COLVANE_BENCH_RECORDS_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -67,6 +68,11 @@ int bench_shapes_make(BenchShape shapes[BENCH_SHAPES]);
 
 /* Frees what bench_shapes_make made. */
 void bench_shapes_free(BenchShape shapes[BENCH_SHAPES]);
+
+/* The next number of the generator that makes the records (splitmix64), from
+   its state: the same sequence on every platform, for the timing program's
+   orders too. */
+uint64_t bench_random(uint64_t *state);
 
 #ifdef __cplusplus
 }

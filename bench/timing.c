@@ -23,8 +23,21 @@
    measures of a shape take turns, sample after sample, until each has both
    its repetitions and its time, and each keeps its fastest sample, the figure
    least disturbed by the rest of the machine. Every lap folds the calls'
-   results into a hash, which must be the same on every lap, on every kit, in
-   the old build and on every platform.
+   results into a hash, in any order the same, which must be the same on
+   every lap, on every kit, in the old build and on every platform.
+
+   The order of the records. A file's lines arrive once each, one after the
+   other in memory, in an order no branch predictor has seen. The varied
+   records are timed so (fresh_order): for each sample they are copied one
+   after the other into a buffer of their own, in an order drawn anew, and
+   the sample is one lap over that copy. The same records in the same order
+   lap after lap, as the other shapes are timed, let the predictor learn
+   their branches' outcomes as long as little else runs between two samples;
+   the varied records' measures in that order are kept too, as ".../learned",
+   to show how much it learns. --disturb runs every field's sget of the
+   records between two samples, as a program that does more than one thing
+   would, which undoes that learning and leaves the fresh order's figures as
+   they are.
 
    Output: a table for each record set of the ratios the library is judged by
    (below), then with --against every measure's new/old ratio. With --tsv, one
@@ -170,11 +183,36 @@ typedef struct {
 
 enum { L_RECORD, L_MIDDLE, L_EVERY, L_INTEGERS, L_NUMBERS, LOOPS };
 
+/* A shape's records in a fresh order, drawn anew for each sample, read as a
+   file is: in pieces of about PIECE_BYTES, each copied into one buffer just
+   before its calls are timed, so that its records are in the caches as a line
+   just read is. The records follow one another in the buffer, each one-block
+   record on a 64-byte boundary of its own. order[p]: the record at place p;
+   at[p]: its offset in the buffer; piece[k]: the first place of piece k
+   (piece[pieces] = the records); cut[l][k]: the first of piece k's calls in
+   loops[l], which are the calls of loop l in the order of the places;
+   first[l][i]: the first of record i's calls in the shape's loop l. */
+enum { PIECE_BYTES = 64 * 1024 };
+
+typedef struct {
+    char *text;
+    int *order, *piece, pieces;
+    size_t *at;
+    int *first[LOOPS], *cut[LOOPS];
+    Loop loops[LOOPS];
+} FreshOrder;
+
 typedef struct {
     const BenchShape *shape;
     int middle; /* the field that sget of the middle takes */
     Loop loops[LOOPS];
+    int shuffled; /* whether the records are timed in a fresh order too */
+    FreshOrder fresh;
 } Shape;
+
+/* Records enough that an order of them drawn at random is one that the
+   branch predictor cannot have seen before: the varied shapes'. */
+enum { FRESH_RECORDS = 256 };
 
 static int is_integer(char kind) { return kind == BENCH_INTEGER || kind == BENCH_GROUPED; }
 
@@ -191,6 +229,91 @@ static int takes(int l, int f, char kind) {
         return is_number(kind);
     default:
         return f == 1;
+    }
+}
+
+/* The room a record takes in a fresh order's copy: its bytes and its NUL, or
+   a block for a one-block record. */
+static size_t room(const BenchShape *b, int i) {
+    return b->role == BENCH_ONE_BLOCK ? 64 : strlen(b->recs[i]) + 1;
+}
+
+static void make_fresh_order(Shape *s) {
+    const BenchShape *b = s->shape;
+    FreshOrder *fo = &s->fresh;
+    const size_t records = (size_t)b->records;
+    size_t largest = 0;
+    for (int i = 0; i < b->records; ++i)
+        if (room(b, i) > largest) largest = room(b, i);
+    fo->text = need(malloc(PIECE_BYTES + largest + 64));
+    fo->order = need(malloc(records * sizeof *fo->order));
+    fo->piece = need(malloc((records + 1) * sizeof *fo->piece));
+    fo->at = need(malloc(records * sizeof *fo->at));
+    for (int l = 0; l < LOOPS; ++l) {
+        const Loop *loop = &s->loops[l];
+        int *first = fo->first[l] = need(malloc((records + 1) * sizeof *first));
+        for (int i = 0, c = 0; i <= b->records; ++i) {
+            first[i] = c;
+            while (i < b->records && c < loop->count && loop->calls[c].rec == b->recs[i]) ++c;
+        }
+        fo->cut[l] = need(malloc((records + 1) * sizeof *fo->cut[l]));
+        fo->loops[l] = *loop;
+        fo->loops[l].calls = need(malloc((size_t)(loop->count ? loop->count : 1) * sizeof(Call)));
+    }
+}
+
+static void free_fresh_order(Shape *s) {
+    if (!s->shuffled) return;
+    FreshOrder *fo = &s->fresh;
+    free(fo->text);
+    free(fo->order);
+    free(fo->piece);
+    free(fo->at);
+    for (int l = 0; l < LOOPS; ++l) {
+        free(fo->first[l]);
+        free(fo->cut[l]);
+        free(fo->loops[l].calls);
+    }
+}
+
+static char *fresh_text(const FreshOrder *fo) {
+    return fo->text + (64 - (uintptr_t)fo->text % 64) % 64;
+}
+
+/* Draws the order of a sample from its seed (the n-th sample of every measure
+   takes the same order) and cuts it into pieces, with the calls on the
+   buffer. */
+static void draw_fresh_order(Shape *s, uint64_t seed) {
+    const BenchShape *b = s->shape;
+    FreshOrder *fo = &s->fresh;
+    uint64_t state = seed;
+    for (int i = 0; i < b->records; ++i) fo->order[i] = i;
+    for (int i = b->records - 1; i > 0; --i) { /* Fisher and Yates */
+        const int k = (int)(bench_random(&state) % (uint64_t)(i + 1)), t = fo->order[i];
+        fo->order[i] = fo->order[k];
+        fo->order[k] = t;
+    }
+    char *text = fresh_text(fo);
+    int calls[LOOPS] = {0};
+    size_t at = 0;
+    fo->pieces = 0;
+    for (int p = 0; p <= b->records; ++p) {
+        const int i = p < b->records ? fo->order[p] : 0;
+        if (p == b->records || p == 0 || at + room(b, i) > PIECE_BYTES) {
+            fo->piece[fo->pieces] = p;
+            for (int l = 0; l < LOOPS; ++l) fo->cut[l][fo->pieces] = calls[l];
+            if (p == b->records) break;
+            ++fo->pieces;
+            at = 0;
+        }
+        fo->at[p] = at;
+        for (int l = 0; l < LOOPS; ++l)
+            for (int c = fo->first[l][i]; c < fo->first[l][i + 1]; ++c) {
+                Call *to = &fo->loops[l].calls[calls[l]++];
+                to->rec = text + at;
+                to->n = s->loops[l].calls[c].n;
+            }
+        at += room(b, i);
     }
 }
 
@@ -213,6 +336,8 @@ static void make_loops(Shape *s, const BenchShape *b) {
                 c->n = l == L_MIDDLE ? s->middle : l == L_RECORD ? 0 : f;
             }
     }
+    s->shuffled = b->records >= FRESH_RECORDS;
+    if (s->shuffled) make_fresh_order(s);
 }
 
 /* Holds the records to what records.h says of them, by the library's own
@@ -286,6 +411,14 @@ static void csv_row(int end, void *data) {
 static Csv csv;
 #endif
 
+/* A call's result, mixed so that the sum of the mixes is a hash of a lap that
+   the order of its calls does not change (the finalizer of splitmix64). */
+static uint64_t mix(uint64_t x) {
+    x = (x ^ (x >> 30)) * UINT64_C(0xBF58476D1CE4E5B9);
+    x = (x ^ (x >> 27)) * UINT64_C(0x94D049BB133111EB);
+    return x ^ (x >> 31);
+}
+
 static uint64_t lap(int measure, const Side *side, const Loop *loop, char *out) {
     uint64_t h = 0;
     const Call *c = loop->calls, *end = c + loop->count;
@@ -295,25 +428,25 @@ static uint64_t lap(int measure, const Side *side, const Loop *loop, char *out) 
         break;
     case M_LIBCSV:
 #if defined(COLVANE_TIMING_LIBCSV)
-        csv.h = 0;
         csv.out = out;
         for (; c < end; ++c) {
+            csv.h = 0;
             csv_parse(&csv.parser, c->rec, strlen(c->rec), csv_field, csv_row, &csv);
             csv_fini(&csv.parser, csv_field, csv_row, &csv);
+            h += mix(csv.h);
         }
-        h = csv.h;
 #endif
         break;
     case M_COUNT: {
         const CountFn f = side->count;
-        for (; c < end; ++c) h = h * 3 + (uint64_t)(int64_t)f(c->rec);
+        for (; c < end; ++c) h += mix((uint64_t)(int64_t)f(c->rec));
         break;
     }
     case M_SGET: {
         const SgetFn f = side->sget;
         for (; c < end; ++c) {
             int st = f(c->rec, out, c->n);
-            h = h * 3 + (uint64_t)(int64_t)st + (unsigned char)out[0];
+            h += mix((uint64_t)(int64_t)st * 256 + (unsigned char)out[0]);
         }
         break;
     }
@@ -322,7 +455,7 @@ static uint64_t lap(int measure, const Side *side, const Loop *loop, char *out) 
         for (; c < end; ++c) {
             int v = 0;
             int st = f(c->rec, &v, c->n);
-            h = h * 3 + (uint64_t)(int64_t)st + (uint32_t)v;
+            h += mix((uint64_t)(int64_t)st << 32 ^ (uint32_t)v);
         }
         break;
     }
@@ -333,7 +466,7 @@ static uint64_t lap(int measure, const Side *side, const Loop *loop, char *out) 
             uint64_t bits;
             int st = f(c->rec, &v, c->n);
             memcpy(&bits, &v, sizeof bits);
-            h = h * 3 + (uint64_t)(int64_t)st + bits;
+            h += mix((uint64_t)(int64_t)st ^ bits);
         }
         break;
     }
@@ -344,9 +477,10 @@ static uint64_t lap(int measure, const Side *side, const Loop *loop, char *out) 
 /* ---- Jobs: a measure on a loop of a shape by a side, and its figures ---- */
 
 typedef struct {
-    char name[128];  /* [side/]shape/measure */
+    char name[128];  /* [side/]shape/measure[/learned] */
     int shape, side; /* side -1: strlen, libcsv */
     int measure, loop;
+    int fresh; /* timed in a fresh order of the records each sample */
     int laps, reps;
     double best_ns, total_ns; /* of a sample */
     uint64_t hash;
@@ -358,7 +492,7 @@ typedef struct {
     int min_reps;
     const char *only; /* time only the measures whose names hold this text */
     const char *against;
-    int kits, tsv;
+    int kits, tsv, disturb;
 } Options;
 
 #if defined(COLVANE_TIMING_LIBCSV)
@@ -375,9 +509,43 @@ static void use(const Job *j) {
     if (j->side >= 0 && sides[j->side].kit >= 0) timing_kit_use(sides[j->side].kit);
 }
 
-/* The one timed loop: a sample of j->laps laps. */
-static double sample(Job *j, const Loop *loop, char *out) {
+/* One lap in the order drawn last, piece by piece: each piece's copy is
+   untimed, its calls timed. Returns the lap's hash, its time in *ns. */
+static uint64_t fresh_lap(const Job *j, const Shape *s, char *out, double *ns) {
+    const FreshOrder *fo = &s->fresh;
     const Side *side = j->side >= 0 ? &sides[j->side] : NULL;
+    const Loop *all = &fo->loops[j->loop];
+    const int *cut = fo->cut[j->loop];
+    char *text = fresh_text(fo);
+    uint64_t h = 0;
+    *ns = 0;
+    use(j);
+    for (int k = 0; k < fo->pieces; ++k) {
+        for (int p = fo->piece[k]; p < fo->piece[k + 1]; ++p) {
+            const char *rec = s->shape->recs[fo->order[p]];
+            memcpy(text + fo->at[p], rec, strlen(rec) + 1);
+        }
+        const Loop piece = {all->calls + cut[k], cut[k + 1] - cut[k], all->per};
+        const double t0 = now_ns();
+        h += lap(j->measure, side, &piece, out);
+        *ns += now_ns() - t0;
+    }
+    return h;
+}
+
+/* The one timed loop: a sample of j->laps laps, or one lap in a fresh order
+   drawn for it; first every field's sget of the records, untimed, where
+   --disturb says so. */
+static double sample(const Options *o, Job *j, Shape *s, char *out) {
+    const Side *side = j->side >= 0 ? &sides[j->side] : NULL;
+    if (o->disturb) lap(M_SGET, &sides[LIBRARY], &s->loops[L_EVERY], out);
+    if (j->fresh) {
+        double t;
+        draw_fresh_order(s, (uint64_t)j->reps + 1);
+        if (fresh_lap(j, s, out, &t) != j->hash) j->unstable = 1;
+        return t;
+    }
+    const Loop *loop = &s->loops[j->loop];
     use(j);
     const double t0 = now_ns();
     for (int k = 0; k < j->laps; ++k)
@@ -385,30 +553,41 @@ static double sample(Job *j, const Loop *loop, char *out) {
     return now_ns() - t0;
 }
 
-/* Times the jobs of one shape in turns: first two laps untimed, which warm the
-   caches and set the laps of a sample (about 0.1 ms, which is one lap of the
-   varied records: a sample sees each of them once, so that the branch
-   predictor does not learn their order within it), then a sample of each
-   unfinished job in turn until all have their repetitions and their time. */
-static void run_shape(const Options *o, Job *jobs, int njobs, const Shape *s, char *out) {
+/* Times the jobs of one shape in one order (fresh or not) in turns: first two
+   laps untimed, which warm the caches and set the laps of a sample (about 0.1
+   ms; one lap in a fresh order, which a second lap would repeat), then a
+   sample of each unfinished job in turn until all have their repetitions and
+   their time. The orders are timed apart, so that between two samples in the
+   order as the records lie only that order runs, as it did before the fresh
+   one was timed. */
+static void run_shape(const Options *o, Job *jobs, int njobs, Shape *s, int fresh, char *out) {
     enum { sample_ns = 100000 };
     for (int i = 0; i < njobs; ++i) {
         Job *j = &jobs[i];
-        const Loop *loop = &s->loops[j->loop];
+        if (j->fresh != fresh) continue;
         const Side *side = j->side >= 0 ? &sides[j->side] : NULL;
-        use(j);
-        j->hash = lap(j->measure, side, loop, out);
-        const double t0 = now_ns();
-        if (lap(j->measure, side, loop, out) != j->hash) j->unstable = 1;
-        const double t = now_ns() - t0;
-        j->laps = t >= sample_ns ? 1 : t > 0 ? (int)(sample_ns / t) + 1 : 1000;
+        const Loop *loop = &s->loops[j->loop];
+        double t;
+        if (j->fresh) {
+            draw_fresh_order(s, 0);
+            j->hash = fresh_lap(j, s, out, &t);
+            if (fresh_lap(j, s, out, &t) != j->hash) j->unstable = 1;
+        } else {
+            use(j);
+            j->hash = lap(j->measure, side, loop, out);
+            const double t0 = now_ns();
+            if (lap(j->measure, side, loop, out) != j->hash) j->unstable = 1;
+            t = now_ns() - t0;
+        }
+        j->laps = j->fresh || t >= sample_ns ? 1 : t > 0 ? (int)(sample_ns / t) + 1 : 1000;
     }
     for (int busy = njobs; busy > 0;) {
         busy = 0;
         for (int i = 0; i < njobs; ++i) {
             Job *j = &jobs[i];
-            if (j->reps >= o->min_reps && j->total_ns >= o->min_time_ns) continue;
-            const double t = sample(j, &s->loops[j->loop], out);
+            if (j->fresh != fresh || (j->reps >= o->min_reps && j->total_ns >= o->min_time_ns))
+                continue;
+            const double t = sample(o, j, s, out);
             if (j->reps == 0 || t < j->best_ns) j->best_ns = t;
             j->total_ns += t;
             ++j->reps;
@@ -446,21 +625,24 @@ static int add_jobs(const Options *o, Job *jobs, int k, const Shape *s) {
         if (m->measure == M_LIBCSV) continue;
 #endif
         const int baseline = m->measure == M_STRLEN || m->measure == M_LIBCSV;
-        for (int side = baseline ? -1 : 0; side < (baseline ? 0 : nsides); ++side) {
-            Job *j = &jobs[n];
-            char what[48];
-            snprintf(what, sizeof what, m->name, s->middle);
-            snprintf(j->name, sizeof j->name, "%s%s%s/%s", side > LIBRARY ? sides[side].name : "",
-                     side > LIBRARY ? "/" : "", s->shape->name, what);
-            if (o->only && !strstr(j->name, o->only)) continue;
-            j->shape = k;
-            j->side = side;
-            j->measure = m->measure;
-            j->loop = m->loop;
-            j->laps = j->reps = j->unstable = 0;
-            j->best_ns = j->total_ns = 0;
-            ++n;
-        }
+        for (int fresh = s->shuffled; fresh >= 0; --fresh)
+            for (int side = baseline ? -1 : 0; side < (baseline ? 0 : nsides); ++side) {
+                Job *j = &jobs[n];
+                char what[48];
+                snprintf(what, sizeof what, m->name, s->middle);
+                snprintf(j->name, sizeof j->name, "%s%s%s/%s%s",
+                         side > LIBRARY ? sides[side].name : "", side > LIBRARY ? "/" : "",
+                         s->shape->name, what, s->shuffled && !fresh ? "/learned" : "");
+                if (o->only && !strstr(j->name, o->only)) continue;
+                j->shape = k;
+                j->side = side;
+                j->measure = m->measure;
+                j->loop = m->loop;
+                j->fresh = fresh;
+                j->laps = j->reps = j->unstable = 0;
+                j->best_ns = j->total_ns = 0;
+                ++n;
+            }
     }
     return n;
 }
@@ -471,10 +653,11 @@ static double ns_of(const Job *j) {
     return j->best_ns / ((double)j->laps * (double)(loop->per ? loop->per : 1));
 }
 
-static const Job *find(const Job *jobs, int njobs, int shape, int side, int measure, int loop) {
+static const Job *find(const Job *jobs, int njobs, int shape, int side, int measure, int loop,
+                       int fresh) {
     for (int i = 0; i < njobs; ++i)
         if (jobs[i].shape == shape && jobs[i].side == side && jobs[i].measure == measure &&
-            jobs[i].loop == loop)
+            jobs[i].loop == loop && jobs[i].fresh == fresh)
             return &jobs[i];
     return NULL;
 }
@@ -482,7 +665,7 @@ static const Job *find(const Job *jobs, int njobs, int shape, int side, int meas
 /* Where a side's results differ from the library's on the same calls. */
 static int differs(const Job *jobs, int njobs, const Job *j) {
     if (j->side < 0 || j->side == LIBRARY) return 0;
-    const Job *lib = find(jobs, njobs, j->shape, LIBRARY, j->measure, j->loop);
+    const Job *lib = find(jobs, njobs, j->shape, LIBRARY, j->measure, j->loop, j->fresh);
     return lib && lib->hash != j->hash;
 }
 
@@ -515,14 +698,16 @@ static int shape_of(const Shape *shapes, const char *set, int role) {
     return -1;
 }
 
-/* A cell of the table: the row's figure for a side, or 0 when not run. */
-static double cell(const Row *r, const Job *jobs, int njobs, int shape, int side, int *bad) {
-    const Job *j = find(jobs, njobs, shape, side, r->measure, r->loop);
+/* A cell of the table: the row's figure for a side, in a fresh order of the
+   records or as they lie, or 0 when not run. */
+static double cell(const Row *r, const Job *jobs, int njobs, int shape, int side, int fresh,
+                   int *bad) {
+    const Job *j = find(jobs, njobs, shape, side, r->measure, r->loop, fresh);
     *bad = 0;
     if (!j || j->reps == 0) return 0;
     *bad = differs(jobs, njobs, j) || j->unstable;
     if (r->over < 0) return ns_of(j);
-    const Job *d = find(jobs, njobs, shape, -1, r->over, L_RECORD);
+    const Job *d = find(jobs, njobs, shape, -1, r->over, L_RECORD, fresh);
     if (!d || d->reps == 0) return 0;
     return ns_of(j) / ns_of(d);
 }
@@ -549,16 +734,21 @@ static void print_set(const Options *o, const Job *jobs, int njobs, const char *
     printf("---|");
     printf("\n");
     int marked = 0;
-    for (size_t r = 0; r < sizeof rows / sizeof *rows; ++r) {
-        const Row *row = &rows[r];
-        const int k = shape_of(shapes, set, row->role);
+    /* The rows in the order the records are timed in, a fresh one where they
+       are shuffled; then those rows again in the order as the records lie. */
+    enum { ROWS = sizeof rows / sizeof *rows };
+    for (size_t r = 0; r < 2 * ROWS; ++r) {
+        const Row *row = &rows[r % ROWS];
+        const int k = shape_of(shapes, set, row->role), learned = r >= ROWS;
+        if (learned && !shapes[k].shuffled) continue;
+        const int fresh = shapes[k].shuffled && !learned;
         char what[64];
         snprintf(what, sizeof what, row->what, row->loop == L_EVERY ? b->fields : shapes[k].middle);
-        printf("| %s |", what);
+        printf("| %s%s |", what, learned ? ", learned order" : "");
         double lib = 0, old = 0;
         for (int side = 0; side < nsides; ++side) {
             int bad = 0;
-            const double v = cell(row, jobs, njobs, k, side, &bad);
+            const double v = cell(row, jobs, njobs, k, side, fresh, &bad);
             if (side == LIBRARY) lib = v;
             if (side == old_side) old = v;
             if (v > 0)
@@ -573,9 +763,9 @@ static void print_set(const Options *o, const Job *jobs, int njobs, const char *
             else
                 printf(" - |");
         }
-        if (row->target > 0 && lib > 0)
+        if (row->target > 0 && lib > 0 && !learned)
             printf(" <= %.2g: %s |\n", row->target, lib <= row->target ? "met" : "missed");
-        else if (row->target > 0)
+        else if (row->target > 0 && !learned)
             printf(" <= %.2g |\n", row->target);
         else
             printf(" |\n");
@@ -583,10 +773,10 @@ static void print_set(const Options *o, const Job *jobs, int njobs, const char *
     double floor_ns[3] = {0, 0, 0}, csv_ns = 0;
     const int ks[3] = {lines, one, quoted};
     for (int i = 0; i < 3; ++i) {
-        const Job *j = find(jobs, njobs, ks[i], -1, M_STRLEN, L_RECORD);
+        const Job *j = find(jobs, njobs, ks[i], -1, M_STRLEN, L_RECORD, shapes[ks[i]].shuffled);
         if (j && j->reps) floor_ns[i] = ns_of(j);
     }
-    const Job *c = find(jobs, njobs, lines, -1, M_LIBCSV, L_RECORD);
+    const Job *c = find(jobs, njobs, lines, -1, M_LIBCSV, L_RECORD, shapes[lines].shuffled);
     if (c && c->reps) csv_ns = ns_of(c);
     printf("\nstrlen (the C runtime's): %.1f ns a record, %.1f ns one-block, %.1f ns the long "
            "quoted field; ",
@@ -605,7 +795,7 @@ static void print_against(const Job *jobs, int njobs, const char *against) {
     for (int i = 0; i < njobs; ++i) {
         const Job *n = &jobs[i];
         if (n->side != LIBRARY || n->reps == 0) continue;
-        const Job *old = find(jobs, njobs, n->shape, old_side, n->measure, n->loop);
+        const Job *old = find(jobs, njobs, n->shape, old_side, n->measure, n->loop, n->fresh);
         if (!old || old->reps == 0) continue;
         const double a = ns_of(n), b = ns_of(old);
         printf("| %s | %.2f | %.2f | %.3f%s |\n", n->name, a, b, a / b,
@@ -615,20 +805,23 @@ static void print_against(const Job *jobs, int njobs, const char *against) {
 
 static int usage(void) {
     fputs("usage: timing [--min-time SECONDS] [--reps N] [--only TEXT] [--against OLD]\n"
-          "              [--no-kits] [--tsv]\n"
+          "              [--no-kits] [--tsv] [--disturb]\n"
           "  --min-time  each measure is timed for at least this long (default 0.1)\n"
           "  --reps      and at least this many samples (default 5)\n"
           "  --only      time only the measures whose names contain TEXT\n"
           "  --against   time another build of the library beside this one (a path\n"
           "              to its libcolvane.so or Colvane.dll) and print new/old\n"
           "  --no-kits   the library's exports alone, not every kit\n"
-          "  --tsv       one line per measure (name, ns, results' hash) for scripts\n",
+          "  --tsv       one line per measure (name, ns, results' hash) for scripts\n"
+          "  --disturb   every field's sget of a shape's records between two samples\n"
+          "              of its measures (untimed), as a program that does more\n"
+          "              would: the branch predictor forgets what it learned\n",
           stderr);
     return 2;
 }
 
 int main(int argc, char **argv) {
-    Options o = {0.1e9, 5, NULL, NULL, 1, 0};
+    Options o = {0.1e9, 5, NULL, NULL, 1, 0, 0};
     for (int i = 1; i < argc; ++i) {
         char *end = NULL;
         if (strcmp(argv[i], "--min-time") == 0 && i + 1 < argc) {
@@ -647,6 +840,8 @@ int main(int argc, char **argv) {
             o.kits = 0;
         } else if (strcmp(argv[i], "--tsv") == 0) {
             o.tsv = 1;
+        } else if (strcmp(argv[i], "--disturb") == 0) {
+            o.disturb = 1;
         } else {
             return usage();
         }
@@ -741,12 +936,15 @@ int main(int argc, char **argv) {
     }
     fflush(stdout);
 
-    Job *jobs = need(calloc((size_t)BENCH_SHAPES * MEASURE_DEFS * (size_t)nsides, sizeof *jobs));
+    /* Each measure on each side, in two orders where a shape is shuffled. */
+    Job *jobs =
+        need(calloc((size_t)BENCH_SHAPES * MEASURE_DEFS * 2 * (size_t)nsides, sizeof *jobs));
     int njobs = 0;
     for (int k = 0; k < BENCH_SHAPES; ++k) {
         Job *first = &jobs[njobs];
         const int n = add_jobs(&o, first, k, &shapes[k]);
-        run_shape(&o, first, n, &shapes[k], out);
+        for (int fresh = shapes[k].shuffled; fresh >= 0; --fresh)
+            run_shape(&o, first, n, &shapes[k], fresh, out);
         njobs += n;
         for (int i = 0; o.tsv && i < n; ++i) {
             const Job *j = &first[i];
@@ -776,8 +974,10 @@ int main(int argc, char **argv) {
 #endif
     free(jobs);
     free(out_memory);
-    for (int k = 0; k < BENCH_SHAPES; ++k)
+    for (int k = 0; k < BENCH_SHAPES; ++k) {
+        free_fresh_order(&shapes[k]);
         for (int l = 0; l < LOOPS; ++l) free(shapes[k].loops[l].calls);
+    }
     bench_shapes_free(made);
     return bad ? 1 : 0;
 }

@@ -7,10 +7,10 @@
 # build type and the build folder decide those. Without dpkg-buildflags the same
 # flags are named here. ELF platforms only.
 #
-# The price, timed with bench/compare against the same build without them: the
-# stack protector costs about 0.5 ns a call (up to a tenth) on TAB_iget and
-# TAB_dget of short unquoted fields, whose routines keep the field's copy in
-# a stack buffer, and nothing beyond noise elsewhere; _FORTIFY_SOURCE, relro
+# The price, timed against the same build without them (bench/timing --against
+# times such a pair): the stack protector costs about 0.5 ns a call (up to a
+# tenth) on TAB_iget and TAB_dget of short unquoted fields, whose routines keep
+# the field's copy in a stack buffer, and nothing beyond noise elsewhere; _FORTIFY_SOURCE, relro
 # and -z now cost nothing measurable. The protector stays: those buffers are
 # where the record's bytes are copied.
 if(NOT COLVANE_DEBIAN)

@@ -91,9 +91,9 @@
 #ifndef COLVANE_H
 #define COLVANE_H
 
-#define COLVANE_VERSION "1.1.0"
+#define COLVANE_VERSION "1.2.0"
 #define COLVANE_VERSION_MAJOR 1
-#define COLVANE_VERSION_MINOR 1
+#define COLVANE_VERSION_MINOR 2
 #define COLVANE_VERSION_PATCH 0
 
 /* The number that CSV_version() returns. */
@@ -109,14 +109,16 @@
 #define ST_NOMEM -5   /* numbers only: no buffer for a field longer than 4 KiB */
 #define ST_TOOLONG -6 /* a length or count does not fit in the 32-bit result */
 
-/* COLVANE_API marks the exports: dllexport while the library itself is built on
-   Windows, dllimport for its users there, default visibility on ELF platforms.
-   Define COLVANE_STATIC to use the sources without either. */
+/* COLVANE_API marks the exports: dllimport for the DLL's users on Windows,
+   default visibility on ELF platforms. The library's own build on Windows
+   (COLVANE_BUILDING) marks nothing: its module-definition file alone says what
+   the DLL exports. Define COLVANE_STATIC to use the static library or the
+   sources without either mark. */
 #if defined(COLVANE_STATIC)
 #define COLVANE_API
 #elif defined(_WIN32)
 #if defined(COLVANE_BUILDING)
-#define COLVANE_API __declspec(dllexport)
+#define COLVANE_API
 #else
 #define COLVANE_API __declspec(dllimport)
 #endif

@@ -2,8 +2,9 @@
 // The exported surface: each export calls its request (requests.cpp) on the
 // kit chosen when the library was loaded, a delimited one with its separator.
 // The lget exports are the iget requests: a long is 32 bits here.
+#include "delimited.h"
 #include "internal.h"
-#include "scanner.h"
+#include "kits/choice.h"
 
 #include <climits>
 

@@ -1,30 +1,38 @@
 // SPDX-License-Identifier: MIT
 // Internal routines of Colvane, shared by the exports and the tests.
 //
-// The road of a request, one file a stage:
+// The road of a request, file by file:
 //   exports.cpp    an export binds its separator and the kit chosen when the
 //                  library was loaded, and calls its request;
 //   requests.cpp   the request asks for the field's span, then has it
 //                  unquoted or converted;
-//   scanner.h      the span of a delimited field, and the field count;
+//   delimited.h    the argument checks of a delimited request, the short road
+//                  of a first field, and otherwise the kit's field or count;
 //   fixed.cpp      the span of a fixed-position field;
 //   numbers.cpp    the span's text vetted and converted to a number, with
 //                  decimal.cpp and fast_real.cpp for the reals;
-//   kits.cpp       each kit's table of routines: the walks (walk.h) and the
-//                  unquoting (unquote.h) compiled for its instructions; and
-//                  the choice of kit.
+//   kits/          one file a kit (kits/portable.cpp, kits/avx2.cpp, ...):
+//                  the walks (kits/walk.h) and the unquoting (kits/unquote.h)
+//                  compiled for its instructions, and its row of the table;
+//                  kits/choice.cpp chooses the kit (kits/choice.h).
 //
 // Every routine that reads a record takes the kit that reads its blocks, as
 // its last argument: the exports pass kit_best(), the tests each kit in turn.
 #pragma once
 
 #include "colvane.h"
-#include "kit.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
+
+#if defined(__GNUC__)
+#define COLVANE_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define COLVANE_INLINE __forceinline
+#else
+#define COLVANE_INLINE inline
+#endif
 
 namespace colvane {
 
@@ -37,12 +45,13 @@ struct Span {
     bool plain = false;
 };
 
-// A kit's routines, compiled for its instructions (kits.cpp). The separator is
+// A kit's row: its routines, compiled for its instructions in its own file
+// (kits/avx2.cpp defines colvane::avx2::count and so on). The separator is
 // never a quote, CR, LF or NUL.
 struct Kit {
     const char *name;
-    // Whether this processor (and its operating system) runs the kit.
-    bool (*runs)();
+    // The processor features that the kit needs (kits/processor.h).
+    std::uint32_t needs;
     std::ptrdiff_t (*count)(const char *rec, char sep);
     // The span of field n >= 1 of a non-empty record: ST_OK or ST_NOFIELD.
     int (*field)(const char *rec, std::ptrdiff_t n, char sep, Span *f);
@@ -54,17 +63,6 @@ struct Kit {
     std::size_t (*unquote)(const char *src, const Span &s, char *dst);
     std::size_t (*unquoted_length)(const char *src, const Span &s);
 };
-// The fastest kit that this build has and this processor runs: kit_chosen,
-// written once when the library is loaded, before any export can be called,
-// and only read afterwards. A call from an initialiser that runs earlier (one
-// of a program that links the library statically) finds it null and chooses
-// for itself. Inline, so that an export pays no call for it.
-const Kit &kit_choose();
-extern const Kit *const kit_chosen;
-inline const Kit &kit_best() { return kit_chosen ? *kit_chosen : kit_choose(); }
-// Every kit of this build, slowest first.
-std::span<const Kit *const> kits_built();
-
 // fixed.cpp: the span of the field of len bytes from position pos: ST_OK,
 // ST_BADARG or ST_NODATA.
 int FIX_span(const char *rec, int pos, int len, Span *f, const Kit &k);

@@ -3,8 +3,8 @@
 // finds its field's span (DLM_field for a delimited record, FIX_span for a
 // fixed position), then has the kit unquote it (unquote.h) or converts it
 // (numbers.cpp). On failure a text output holds "" and a number 0.
+#include "delimited.h"
 #include "internal.h"
-#include "scanner.h"
 
 namespace colvane {
 

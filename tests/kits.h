@@ -3,7 +3,7 @@
 // the same results.
 #pragma once
 
-#include "internal.h"
+#include "kits/choice.h"
 
 #include <cstdio>
 #include <string>
@@ -12,7 +12,7 @@
 inline std::vector<const colvane::Kit *> kits_here() {
     std::vector<const colvane::Kit *> kits;
     for (const colvane::Kit *k : colvane::kits_built())
-        if (k->runs()) kits.push_back(k);
+        if (colvane::kit_runs(*k)) kits.push_back(k);
     return kits;
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "delimited.h"
 #include "guarded_page.h"
 #include "internal.h"
 #include "kits.h"
 #include "rows.h"
-#include "scanner.h"
 
 #include <gtest/gtest.h>
 

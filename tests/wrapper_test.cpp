@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -122,6 +126,89 @@ TEST(Wrapper, ResultsThatShowTheirExport) {
     EXPECT_EQ(colvane::csv_len(csv, 9), std::nullopt);
     EXPECT_EQ(colvane::csv_text(csv, 2)->size(), 14u);
     EXPECT_EQ(colvane::tab_len("a\tbcd\n", 2), 3);
+}
+
+// A record given as a const char *, a std::string or a std::string_view reads
+// the same; a view is read to its end and no further, although the bytes after
+// it (here a second line, then its NUL) would change every answer.
+TEST(Wrapper, EveryKindOfRecordReadsTheSame) {
+    const char buffer[] = "7,\"Tokyo, Station\",\"1,000\",22.75\n8,9,10,11,12,13\n";
+    const std::string line(buffer, std::strlen("7,\"Tokyo, Station\",\"1,000\",22.75\n"));
+    const char *c_line = line.c_str();
+    const std::string_view view(buffer, line.size());
+    // Each call's result as text, so that one table holds them all.
+    auto shown_as_text = [](auto result) -> std::optional<std::string> {
+        if (!result) return std::nullopt;
+        if constexpr (std::is_same_v<std::decay_t<decltype(*result)>, std::string>)
+            return *result;
+        else
+            return std::to_string(*result);
+    };
+    auto call = [&](const std::string &what, const auto &record) {
+        if (what == "csv_text 2") return shown_as_text(colvane::csv_text(record, 2));
+        if (what == "csv_text 5") return shown_as_text(colvane::csv_text(record, 5));
+        if (what == "csv_text 6") return shown_as_text(colvane::csv_text(record, 6));
+        if (what == "csv_count") return shown_as_text(colvane::csv_count(record));
+        if (what == "csv_len 2") return shown_as_text(colvane::csv_len(record, 2));
+        if (what == "csv_int 3") return shown_as_text(colvane::csv_int(record, 3));
+        if (what == "fixed_text 3 5") return shown_as_text(colvane::fixed_text(record, 3, 5));
+        return shown_as_text(colvane::fixed_int(record, 34, 3)); // past the line's end
+    };
+    const std::pair<const char *, std::optional<std::string>> rows[] = {
+        {"csv_text 2", "Tokyo, Station"},
+        {"csv_text 5", ""},
+        {"csv_text 6", std::nullopt},
+        {"csv_count", "4"},
+        {"csv_len 2", "14"},
+        {"csv_int 3", "1000"},
+        {"fixed_text 3 5", "Toky"},
+        {"fixed_int 34 3", std::nullopt},
+    };
+    for (const auto &[what, expected] : rows) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(call(what, c_line), expected) << "const char *";
+        EXPECT_EQ(call(what, line), expected) << "std::string";
+        EXPECT_EQ(call(what, view), expected) << "std::string_view";
+    }
+}
+
+// A null const char * is a failure, as the library makes it, with nothing
+// read through it by the wrapper itself.
+TEST(Wrapper, NullRecordIsAFailure) {
+    const char *null = nullptr;
+    EXPECT_EQ(colvane::csv_text(null, 1), std::nullopt);
+    EXPECT_EQ(colvane::tab_len(null, 1), std::nullopt);
+    EXPECT_EQ(colvane::csv_count(null), std::nullopt);
+    EXPECT_EQ(colvane::fixed_text(null, 1, 3), std::nullopt);
+    EXPECT_EQ(colvane::fixed_double(null, 1, 3, 1), std::nullopt);
+}
+
+// A text result holds the field's bytes, not a copy of the record's size: a
+// short field of a long record keeps a short string.
+TEST(Wrapper, TextTakesTheFieldsLengthNotTheRecords) {
+    const std::string record =
+        "a," + std::string(100, 'x') + "," + std::string(1 << 20, 'y') + "\n";
+    struct Row {
+        const char *what;
+        std::optional<std::string> text;
+        std::size_t length;
+    };
+    const Row rows[] = {
+        {"csv_text 2", colvane::csv_text(record, 2), 100},
+        {"tab_text 1", colvane::tab_text(std::string(100, 'x') + "\t" + record, 1), 100},
+        {"fixed_text 3 100", colvane::fixed_text(record, 3, 100), 100},
+        {"fixed_text 1 INT_MAX", colvane::fixed_text(record, 1, 2147483647), 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.length == 0) {
+            EXPECT_EQ(row.text, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(row.text.has_value());
+        EXPECT_EQ(row.text->size(), row.length);
+        EXPECT_LT(row.text->capacity(), 1000u);
+    }
 }
 
 } // namespace

@@ -23,9 +23,19 @@ set(work ${CPACK_COLVANE_DEBIAN_BUILD}/${package})
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work}/debian)
 
-# dpkg-shlibdeps wants to run in a source package's folder.
+# dpkg-shlibdeps wants to run in a source package's folder, and reads a library
+# where its package holds it: in the package's tree (the folder with DEBIAN/),
+# at the path it is installed to, debian/libcolvane1/usr/lib/<triplet>/ here,
+# so that it knows the library's package and folder. DEB_HOST_ARCH is the
+# package's architecture, whose folders it looks the C runtime up in.
 file(WRITE ${work}/debian/control "")
-execute_process(COMMAND dpkg-shlibdeps -O ${colvane_library}
+set(tree ${work}/debian/${package})
+file(MAKE_DIRECTORY ${tree}/DEBIAN)
+file(COPY ${colvane_library} DESTINATION ${tree}${CPACK_COLVANE_DEBIAN_LIBDIR})
+get_filename_component(library_name ${colvane_library} NAME)
+set(staged_library ${tree}${CPACK_COLVANE_DEBIAN_LIBDIR}/${library_name})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}
+                        dpkg-shlibdeps -O ${staged_library}
                 WORKING_DIRECTORY ${work} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "shlibs:Depends=([^\n]+)")
   message(FATAL_ERROR "dpkg-shlibdeps ${colvane_library} failed (${rc}): ${out}")
@@ -34,7 +44,8 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
 
 set(symbols ${CPACK_COLVANE_DEBIAN_SOURCE}/${package}.symbols)
 execute_process(COMMAND dpkg-gensymbols -c4 -p${package} -v${CPACK_COLVANE_DEBIAN_VERSION}
-                        -e${colvane_library} -I${symbols} -O${work}/symbols
+                        -a${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}
+                        -e${staged_library} -I${symbols} -O${work}/symbols
                 WORKING_DIRECTORY ${work} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${colvane_library} does not match ${symbols} (dpkg-gensymbols above): "

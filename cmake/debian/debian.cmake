@@ -33,6 +33,32 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
 endif()
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
 
+# The Debian architecture of the compiler's target (amd64 from the machine's
+# compiler, i386 from the linux-i386 cross compiler) and its multiarch folder,
+# /usr/lib/<triplet>, which must be the libraries' folder: everything the two
+# packages hold that differs from one architecture to another (the libraries,
+# colvane.pc, the CMake package) lies there, and everything else is the same
+# bytes on every architecture, so both packages are Multi-Arch: same and the
+# packages of several architectures install side by side.
+execute_process(COMMAND ${CMAKE_C_COMPILER} -dumpmachine OUTPUT_VARIABLE colvane_gnu_type
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+foreach(variable IN ITEMS ARCH MULTIARCH)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env CC=${CMAKE_C_COMPILER}
+                          dpkg-architecture -t${colvane_gnu_type} -qDEB_HOST_${variable}
+                  OUTPUT_VARIABLE colvane_debian_${variable} OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+if(NOT CMAKE_INSTALL_FULL_LIBDIR STREQUAL "/usr/lib/${colvane_debian_MULTIARCH}")
+  message(FATAL_ERROR "COLVANE_DEBIAN: the libraries go to ${CMAKE_INSTALL_FULL_LIBDIR}, the "
+                      "packages need /usr/lib/${colvane_debian_MULTIARCH} "
+                      "(-DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib/${colvane_debian_MULTIARCH})")
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${colvane_debian_ARCH})
+# CPack (3.25) has no setting for the Multi-Arch field; it writes each field as
+# "Name: value" and a line end, so the field rides on the line of Priority,
+# which both packages share. .ci/deb checks that dpkg-deb reads it.
+string(APPEND CPACK_DEBIAN_PACKAGE_PRIORITY "\nMulti-Arch: same")
+
 # The copyright file: the licence's text after its short name, each line
 # indented by one space and a blank line written " .".
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE colvane_licence)
@@ -82,5 +108,6 @@ endforeach()
 set(CPACK_COLVANE_DEBIAN_SOURCE ${colvane_debian_source})
 set(CPACK_COLVANE_DEBIAN_BUILD ${colvane_debian_build})
 set(CPACK_COLVANE_DEBIAN_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+set(CPACK_COLVANE_DEBIAN_LIBDIR ${CMAKE_INSTALL_FULL_LIBDIR})
 file(GENERATE OUTPUT ${colvane_debian_build}/library.cmake
   CONTENT "set(colvane_library \"$<TARGET_FILE:Colvane>\")\n")

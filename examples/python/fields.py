@@ -14,6 +14,36 @@ import sys
 
 ST_OK = 0
 
+_int, _ptr = ctypes.c_int, ctypes.POINTER
+_record = ctypes.c_char_p
+# Every export of the library, as colvane.h declares it: (argument types,
+# result type). Text outputs are c_char_p buffers made by
+# ctypes.create_string_buffer; numeric outputs are pointers (ctypes.byref).
+EXPORTS = {
+    "CSV_sget": ((_record, ctypes.c_char_p, _int), _int),
+    "TAB_sget": ((_record, ctypes.c_char_p, _int), _int),
+    "CSV_len": ((_record, _int), _int),
+    "TAB_len": ((_record, _int), _int),
+    "CSV_iget": ((_record, _ptr(ctypes.c_int), _int), _int),
+    "TAB_iget": ((_record, _ptr(ctypes.c_int), _int), _int),
+    "CSV_lget": ((_record, _ptr(ctypes.c_int), _int), _int),
+    "TAB_lget": ((_record, _ptr(ctypes.c_int), _int), _int),
+    "CSV_fget": ((_record, _ptr(ctypes.c_float), _int), _int),
+    "TAB_fget": ((_record, _ptr(ctypes.c_float), _int), _int),
+    "CSV_dget": ((_record, _ptr(ctypes.c_double), _int), _int),
+    "TAB_dget": ((_record, _ptr(ctypes.c_double), _int), _int),
+    "CSV_count": ((_record,), _int),
+    "TAB_count": ((_record,), _int),
+    # The load entry: it does nothing and returns 1; only a loader calls it.
+    "DllMain": ((ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p), _int),
+    "CSV_version": ((), _int),
+    "FL_sget": ((_record, ctypes.c_char_p, _int, _int), _int),
+    "FL_iget": ((_record, _ptr(ctypes.c_int), _int, _int), _int),
+    "FL_lget": ((_record, _ptr(ctypes.c_int), _int, _int), _int),
+    "FL_fget": ((_record, _ptr(ctypes.c_float), _int, _int, _int), _int),
+    "FL_dget": ((_record, _ptr(ctypes.c_double), _int, _int, _int), _int),
+}
+
 
 def load(path=None):
     path = (path or os.environ.get("COLVANE_LIBRARY")
@@ -22,19 +52,10 @@ def load(path=None):
         sys.exit("fields.py: Colvane not found; give the library's path")
     # 32-bit Windows exports use stdcall; WinDLL is the same as CDLL elsewhere there.
     lib = (ctypes.WinDLL if sys.platform == "win32" else ctypes.CDLL)(path)
-    record = ctypes.c_char_p
-    for name, out in (("sget", ctypes.c_char_p), ("iget", ctypes.POINTER(ctypes.c_int)),
-                      ("dget", ctypes.POINTER(ctypes.c_double))):
-        for layout in ("CSV", "TAB"):
-            fn = getattr(lib, f"{layout}_{name}")
-            fn.argtypes = (record, out, ctypes.c_int)
-            fn.restype = ctypes.c_int
-    for layout in ("CSV", "TAB"):
-        fn = getattr(lib, f"{layout}_count")
-        fn.argtypes = (record,)
-        fn.restype = ctypes.c_int
-    lib.CSV_version.argtypes = ()
-    lib.CSV_version.restype = ctypes.c_int
+    for name, (argtypes, restype) in EXPORTS.items():
+        fn = getattr(lib, name)
+        fn.argtypes = argtypes
+        fn.restype = restype
     return lib
 
 

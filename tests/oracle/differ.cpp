@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "differ.h"
 
+#include "delimited.h"
 #include "kits.h"
 #include "oracle.h"
-#include "scanner.h"
 
 #include <bit>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // on the same arguments and describes the first result that differs.
 #pragma once
 
-#include "internal.h"
+#include "kits/choice.h"
 
 #include <string>
 

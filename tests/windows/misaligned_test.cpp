@@ -3,10 +3,10 @@
 // 4-byte step below a 64-byte boundary, as a 32-bit caller may leave it: the
 // routines give what they give when called as usual. A vector spilled to the
 // stack with an aligned move would fault here.
+#include "delimited.h"
 #include "internal.h"
 #include "kits.h"
 #include "misaligned.h"
-#include "scanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,27 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The walks over a delimited record, written once over a block kit (kit.h):
+// The walks over a delimited record, written once over a block kit (blocks.h):
 // the field count, the record's length and the span of a field. Quoting is
 // decided by parity alone: a separator counts only while an even number of
 // quotes has been seen.
 //
-// The record is read in blocks of 64 bytes. Each block becomes bit masks of its
+// The record is read in blocks of K::width bytes. Each block becomes bit masks of its
 // separators, quotes, line ends and NULs; the quote parity at every byte is the
 // prefix XOR of the quote mask, carried from block to block. The walks find
 // the terminating NUL in the same loads, so the count and the search of the
 // first line read the record once, with no length taken first; only a field
 // past the first line's end costs more, a count of the whole buffer and, for
-// the field after the last, its length (later_line_field). kits.cpp compiles
-// the walks for each kit.
+// the field after the last, its length (later_line_field). Each kit's file
+// (portable.cpp, avx2.cpp, ...) compiles the walks for its kit.
 #pragma once
 
-#include "internal.h"
+#include "kits/blocks.h"
 
 #include <bit>
 #include <string_view>
 
-namespace colvane {
-
-// Only kits.cpp includes this file; its walks are stamped there for each kit.
+// The kits' files include this one, each for its own kit: the walks are
+// local to each (an anonymous namespace), and are inlined into its routines.
+namespace colvane::walk {
 namespace {
 
 // An address difference as a record index (below zero for a block that starts
@@ -73,16 +73,9 @@ template <class K>
 constexpr bool planted = std::string_view(K::name).ends_with("(emulated)");
 #endif
 
-// The count's blocks take the same steps, whatever they hold, but for one:
-// the quote parity of a block without quotes is the one it started with,
-// which skips the carry-less product. A branch on whether a block holds
-// separators, as the count once had, is mispredicted wherever the fields of a
-// record vary, and cost the varied records 2.5 times their time; the one on
-// quotes wins on every record set measured (docs/performance.md).
-//
 // The block at the cursor, its bits limited to the record's bytes: none before
 // the record's start, none from the NUL on; `end` is the NUL's index in the
-// block, or 64 when it holds none. The count of trailing zeros is defined even
+// block, or K::width when it holds none. The count of trailing zeros is defined even
 // where the bits above the NUL are not (they may stand for bytes outside the
 // record), and so is every mask made from it.
 template <class K>
@@ -108,6 +101,12 @@ COLVANE_INLINE M unquoted(const B &b, M &inside) {
     return static_cast<M>(b.sep & ~in);
 }
 
+// The field count. The count's blocks take the same steps, whatever they hold, but for one:
+// the quote parity of a block without quotes is the one it started with,
+// which skips the carry-less product. A branch on whether a block holds
+// separators, as the count once had, is mispredicted wherever the fields of a
+// record vary, and cost the varied records 2.5 times their time; the one on
+// quotes wins on every record set measured (docs/performance.md).
 template <class K>
 COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
     typename K::Mask inside = 0;
@@ -220,4 +219,4 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
 }
 
 } // namespace
-} // namespace colvane
+} // namespace colvane::walk

@@ -6,12 +6,10 @@
 // as a carry-less product with all ones (PMULL), where the processor has it.
 #pragma once
 
-#include "kit_portable.h"
+#include "kits/portable_bits.h"
+#include "kits/processor.h"
 
 #include <arm_neon.h>
-#if defined(__linux__)
-#include <sys/auxv.h>
-#endif
 
 #include <bit>
 
@@ -19,9 +17,8 @@
 
 namespace colvane {
 
-struct Neon : Portable {
+struct Neon : PortableBits {
     static constexpr const char *name = "NEON";
-    static bool runs() { return true; }
     static constexpr std::uintptr_t align = 64;
 
     // Bit i of the result is the top bit of byte i of the four compare
@@ -50,7 +47,7 @@ struct Neon : Portable {
                     vceqq_u8(l.v[3], s));
     }
 
-    // Bit i set where byte i is a NUL, CR or LF (line_ends in kit.h).
+    // Bit i set where byte i is a NUL, CR or LF (line_ends in blocks.h).
     static COLVANE_INLINE std::uint64_t ends(const Quad &l) {
         const uint8x16_t t = vld1q_u8(line_ends);
         uint8x16_t e[4];
@@ -58,7 +55,7 @@ struct Neon : Portable {
         return bits(e[0], e[1], e[2], e[3]);
     }
 
-    // Reads past the NUL: see kit.h.
+    // Reads past the NUL: see blocks.h.
     template <bool Lines>
     static COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
         const Quad l = quad(reinterpret_cast<const std::uint8_t *>(a));
@@ -79,21 +76,23 @@ struct Neon : Portable {
 
 struct NeonPmull : Neon {
     static constexpr const char *name = "NEON PMULL";
-    // The carry-less product of 64-bit polynomials, as Linux reports it;
-    // every 64-bit ARM Mac has it.
-    static bool runs() {
-#if defined(__linux__)
-        return (getauxval(AT_HWCAP) & HWCAP_PMULL) != 0;
-#elif defined(__APPLE__)
-        return true;
-#else
-        return false;
-#endif
-    }
 
     static COLVANE_NEON_PMULL inline std::uint64_t prefix_xor(std::uint64_t x) {
         return vgetq_lane_u64(vreinterpretq_u64_p128(vmull_p64(x, ~std::uint64_t{0})), 0);
     }
 };
+
+namespace neon {
+inline constexpr Features needs = 0;
+// neon.cpp: the kit's row of the table.
+extern const Kit kit;
+} // namespace neon
+
+namespace neon_pmull {
+// The carry-less product of 64-bit polynomials.
+inline constexpr Features needs = feature::pmull;
+// neon_pmull.cpp: the kit's row of the table.
+extern const Kit kit;
+} // namespace neon_pmull
 
 } // namespace colvane

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Unquoting: a field's text from its span, written once over a block kit
-// (kit.h). kits.cpp compiles it for each kit beside the walks, and the
+// (blocks.h). Each kit's file compiles it for its kit beside the walks, and the
 // requests reach it through the kit's table (Kit::unquote and
 // Kit::unquoted_length).
 //
@@ -10,11 +10,11 @@
 // at the record's NUL, which ends the text there.
 #pragma once
 
-#include "internal.h"
+#include "kits/blocks.h"
 
 #include <bit>
 
-namespace colvane {
+namespace colvane::unquoting {
 
 // The first quote or LF in p..end - 1, or end. Every byte there belongs to the
 // record, so full blocks are loaded as they stand and the rest byte by byte.
@@ -50,9 +50,9 @@ COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
     if (*last != '"' && *last != '\n' && *last != '\0') keep(last, 1);
 }
 
-// A kit may copy plain bytes by moves of its own (copy_plain: kit_avx2.h,
-// kit_avx512.h), and unquote whole spans by block operations of its own
-// (unquote: kit_avx512.h's VBMI2 kit).
+// A kit may copy plain bytes by moves of its own (copy_plain: avx2.h,
+// avx512.h), and unquote whole spans by block operations of its own
+// (unquote: avx512.h's VBMI2 kit).
 template <class K>
 concept PlainCopier = requires(const char *p, char *d) {
     K::copy_plain(p, std::size_t{1}, d);
@@ -100,4 +100,4 @@ COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
     }
 }
 
-} // namespace colvane
+} // namespace colvane::unquoting

@@ -6,11 +6,11 @@
 // take one instruction on it. Its needs are the AVX2 kit's.
 #pragma once
 
-#include "kit_avx2.h"
+#include "kits/avx2.h"
 
 namespace colvane {
 
-struct Avx2Narrow : Avx2 {
+struct Avx2_32Byte : Avx2 {
     static constexpr const char *name = "AVX2 32-byte";
     using Mask = std::uint32_t;
     static constexpr unsigned width = 32;
@@ -21,7 +21,7 @@ struct Avx2Narrow : Avx2 {
 
     // eq and ends, one register's compares, are the AVX2 kit's.
 
-    // Reads past the NUL: see kit.h; an aligned 32-byte load never crosses a
+    // Reads past the NUL: see blocks.h; an aligned 32-byte load never crosses a
     // 32-byte boundary, and so stays in the page of the record's byte it holds.
     template <bool Lines>
     static COLVANE_AVX2 COLVANE_BLOCK_LOAD BlockOf<std::uint32_t> load(std::uintptr_t a, char sep) {
@@ -40,5 +40,11 @@ struct Avx2Narrow : Avx2 {
     }
     static COLVANE_AVX2 inline std::uint32_t below(unsigned n) { return _bzhi_u32(~0u, n); }
 };
+
+namespace avx2_32byte {
+inline constexpr Features needs = x86::avx2_needs;
+// avx2_32byte.cpp: the kit's row of the table.
+extern const Kit kit;
+} // namespace avx2_32byte
 
 } // namespace colvane

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The scanner's entries: the field count of a delimited record and the span of
-// one of its fields, each on the kit it is handed. The walks behind them are
-// walk.h's, compiled for each kit in kits.cpp; these entries are inline, so
+// The delimited requests' two entries to a record: its field count and the
+// span of one of its fields, each on the kit it is handed. They check the
+// arguments, take a short first field by a byte loop, and otherwise call the
+// kit's walk (kits/walk.h, compiled in each kit's file). They are inline, so
 // that a request's first field, the usual one, costs no call before the kit's.
 #pragma once
 
@@ -11,7 +12,7 @@
 
 namespace colvane {
 
-namespace scanner {
+namespace delimited {
 
 // The bytes that end a plain first field, besides the separator, or show that
 // it is not plain.
@@ -35,7 +36,7 @@ COLVANE_INLINE bool short_first_field(const char *rec, char sep, Span *f) {
     return false;
 }
 
-} // namespace scanner
+} // namespace delimited
 
 inline std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
     if (!rec) return ST_BADARG;
@@ -46,7 +47,7 @@ inline std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
 inline int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k) {
     if (!rec || n < 1) return ST_BADARG;
     if (*rec == '\0') return ST_NODATA;
-    if (n == 1 && scanner::short_first_field(rec, sep, f)) return ST_OK;
+    if (n == 1 && delimited::short_first_field(rec, sep, f)) return ST_OK;
     return k.field(rec, n, sep, f);
 }
 

@@ -6,7 +6,7 @@
 // bytes that stay.
 #pragma once
 
-#include "kit_avx2.h"
+#include "kits/avx2.h"
 
 // The emulated build (COLVANE_EMULATE_AVX512, for the tests only; see
 // docs/development.md) compiles this kit's AVX-512 intrinsics as SIMDe's
@@ -15,33 +15,33 @@
 // the library sees only these names, each also with _VBMI2 for the second kit:
 //   COLVANE_AVX512        the target of the kit's routines
 //   COLVANE_AVX512_NAME   the kit's name
-//   COLVANE_AVX512_CPU    what the processor needs besides the AVX2 kit's needs
+//   COLVANE_AVX512_NEEDS  what the processor must have besides the AVX2 kit's
+//                         needs
 #if defined(COLVANE_EMULATED_AVX512)
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/x86/avx512.h>
-// What SIMDe lacks, byte by byte.
+// What SIMDe lacks, byte by byte: test-only stand-ins, in library/emulated/.
 #include "emulated/vbmi2.h"
 #define COLVANE_AVX512 COLVANE_AVX2
 #define COLVANE_AVX512_VBMI2 COLVANE_AVX2
 #define COLVANE_AVX512_NAME "AVX-512 (emulated)"
 #define COLVANE_AVX512_VBMI2_NAME "AVX-512 VBMI2 (emulated)"
-#define COLVANE_AVX512_CPU true
-#define COLVANE_AVX512_VBMI2_CPU true
+#define COLVANE_AVX512_NEEDS 0
+#define COLVANE_AVX512_VBMI2_NEEDS 0
 #else
 #define COLVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx2,popcnt,pclmul,bmi,bmi2")))
 #define COLVANE_AVX512_VBMI2                                                                       \
     __attribute__((target("avx512f,avx512bw,avx512vbmi2,avx2,popcnt,pclmul,bmi,bmi2")))
 #define COLVANE_AVX512_NAME "AVX-512"
 #define COLVANE_AVX512_VBMI2_NAME "AVX-512 VBMI2"
-#define COLVANE_AVX512_CPU __builtin_cpu_supports("avx512bw")
-#define COLVANE_AVX512_VBMI2_CPU __builtin_cpu_supports("avx512vbmi2")
+#define COLVANE_AVX512_NEEDS feature::avx512bw
+#define COLVANE_AVX512_VBMI2_NEEDS feature::avx512vbmi2
 #endif
 
 namespace colvane {
 
 struct Avx512 : X86Bits {
     static constexpr const char *name = COLVANE_AVX512_NAME;
-    static bool runs() { return X86Bits::runs() && COLVANE_AVX512_CPU; }
     static constexpr std::uintptr_t align = 64;
 
     // A compare's mask, moved to a general register at once. Left in a mask
@@ -57,8 +57,8 @@ struct Avx512 : X86Bits {
         return m;
     }
 
-    // Reads past the NUL: see kit.h. For lines, the ends (NUL, CR, LF) are
-    // found by one lookup of line_ends (kit.h) and one compare.
+    // Reads past the NUL: see blocks.h. For lines, the ends (NUL, CR, LF) are
+    // found by one lookup of line_ends (blocks.h) and one compare.
     template <bool Lines>
     static COLVANE_AVX512 COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
         const __m512i v = _mm512_load_si512(reinterpret_cast<const void *>(a));
@@ -89,7 +89,6 @@ struct Avx512 : X86Bits {
 
 struct Avx512Vbmi2 : Avx512 {
     static constexpr const char *name = COLVANE_AVX512_VBMI2_NAME;
-    static bool runs() { return Avx512::runs() && COLVANE_AVX512_VBMI2_CPU; }
 
     // The interior quotes of a block that are dropped: in each run of quotes
     // every other one, from the first, so that a doubled quote leaves one. A
@@ -158,5 +157,17 @@ struct Avx512Vbmi2 : Avx512 {
         return w;
     }
 };
+
+namespace avx512 {
+inline constexpr Features needs = x86::avx2_needs | COLVANE_AVX512_NEEDS;
+// avx512.cpp: the kit's row of the table.
+extern const Kit kit;
+} // namespace avx512
+
+namespace avx512_vbmi2 {
+inline constexpr Features needs = avx512::needs | COLVANE_AVX512_VBMI2_NEEDS;
+// avx512_vbmi2.cpp: the kit's row of the table.
+extern const Kit kit;
+} // namespace avx512_vbmi2
 
 } // namespace colvane

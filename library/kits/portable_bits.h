@@ -1,50 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The portable kit: a byte loop. It runs on every processor and never reads a
-// byte past the record's NUL; the SIMD kits are held to its results.
+// The bit operations of a kit of 64-byte blocks in plain C++: the portable kit
+// has them all, and the SIMD kits take those that their processors do no
+// faster (blocks.h lists a kit's operations).
 #pragma once
 
-#include "kit.h"
+#include "kits/blocks.h"
 
 #include <bit>
 
 namespace colvane {
 
-struct Portable {
-    static constexpr const char *name = "portable";
-    static bool runs() { return true; }
+struct PortableBits {
     using Mask = std::uint64_t;
     static constexpr unsigned width = 64;
     // Whether the count skips the prefix XOR of a block without quotes: a
     // branch that wins where the product costs more than a mispredicted
     // branch now and then. (The field walk always skips it.)
     static constexpr bool count_skips_quoteless = true;
-    static constexpr std::uintptr_t align = 1;
-
-    // Reads up to and including the first NUL among the 64 bytes at a.
-    template <bool Lines>
-    static COLVANE_INLINE Block load(std::uintptr_t a, char sep) {
-        const char *p = reinterpret_cast<const char *>(a);
-        Block b{0, 0, 0, 0};
-        for (unsigned i = 0; i < block_size; ++i) {
-            const std::uint64_t bit = std::uint64_t{1} << i;
-            const char c = p[i];
-            if (c == '\0') {
-                b.nul = bit;
-                break;
-            }
-            if (c == sep) b.sep |= bit;
-            if (c == '"') b.quote |= bit;
-            if (Lines && (c == '\r' || c == '\n')) b.eol |= bit;
-        }
-        return b;
-    }
-
-    static COLVANE_INLINE std::uint64_t stops(const char *p) {
-        std::uint64_t m = 0;
-        for (unsigned i = 0; i < block_size; ++i)
-            if (p[i] == '"' || p[i] == '\n') m |= std::uint64_t{1} << i;
-        return m;
-    }
 
     static COLVANE_INLINE std::uint64_t prefix_xor(std::uint64_t x) {
         x ^= x << 1;

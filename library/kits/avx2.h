@@ -4,76 +4,18 @@
 // BMI1, BMI2, POPCNT and PCLMUL.
 #pragma once
 
-#include "kit_portable.h"
-
-#include <immintrin.h>
+#include "kits/x86_bits.h"
 
 #include <cstring>
 
-#define COLVANE_AVX2 __attribute__((target("avx2,popcnt,pclmul,bmi,bmi2")))
-
 namespace colvane {
-
-// The bit operations that the AVX2 and AVX-512 kits share: PCLMUL, POPCNT,
-// BMI1 and BMI2's BZHI. The carry-less product works on XMM registers in 32-bit code too;
-// there the 64-bit masks travel as two halves, and the population count and
-// the trailing zero count are taken half by half. The bit selection is the
-// portable kit's, compiled here with BMI1's BLSR and TZCNT (rather than BMI2's
-// PDEP, which some processors that have it run in microcode, slower than
-// that loop).
-struct X86Bits : Portable {
-    // What the processor must have, as libgcc reads it (through XGETBV, the
-    // operating system too).
-    static bool runs() {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-               __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
-               __builtin_cpu_supports("pclmul");
-    }
-
-    static COLVANE_AVX2 inline std::uint64_t prefix_xor(std::uint64_t x) {
-#if defined(__x86_64__)
-        const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(x));
-#else
-        const __m128i v = _mm_set_epi32(0, 0, static_cast<int>(x >> 32), static_cast<int>(x));
-#endif
-        const __m128i p = _mm_clmulepi64_si128(v, _mm_set1_epi8(-1), 0);
-#if defined(__x86_64__)
-        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(p));
-#else
-        return std::uint64_t{static_cast<std::uint32_t>(_mm_extract_epi32(p, 1))} << 32 |
-               static_cast<std::uint32_t>(_mm_cvtsi128_si32(p));
-#endif
-    }
-    static COLVANE_AVX2 inline std::ptrdiff_t popcount(std::uint64_t x) {
-#if defined(__x86_64__)
-        return static_cast<std::ptrdiff_t>(_mm_popcnt_u64(x));
-#else
-        return _mm_popcnt_u32(static_cast<std::uint32_t>(x)) +
-               _mm_popcnt_u32(static_cast<std::uint32_t>(x >> 32));
-#endif
-    }
-#if defined(__x86_64__)
-    // Bits 0..n - 1, for 0 <= n <= 64, in one instruction.
-    static COLVANE_AVX2 inline std::uint64_t below(unsigned n) { return _bzhi_u64(~0ull, n); }
-#endif
-    static COLVANE_AVX2 inline unsigned trailing_zeros(std::uint64_t x) {
-#if defined(__x86_64__)
-        return static_cast<unsigned>(_tzcnt_u64(x));
-#else
-        // TZCNT of a zero half is 32.
-        const auto lo = static_cast<std::uint32_t>(x);
-        return lo ? _tzcnt_u32(lo) : 32 + _tzcnt_u32(static_cast<std::uint32_t>(x >> 32));
-#endif
-    }
-};
 
 struct Avx2 : X86Bits {
     static constexpr const char *name = "AVX2";
     static constexpr std::uintptr_t align = 64;
 
     // Each compare of one 32-byte register gives a 32-bit mask; the 64-byte
-    // block's mask joins two. The kit of 32-byte blocks (kit_avx2_32.h) uses
+    // block's mask joins two. The kit of 32-byte blocks (avx2_32byte.h) uses
     // the halves alone.
     static COLVANE_AVX2 inline std::uint32_t mask(__m256i e) {
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(e));
@@ -81,7 +23,7 @@ struct Avx2 : X86Bits {
     static COLVANE_AVX2 inline std::uint32_t eq(__m256i v, char c) {
         return mask(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)));
     }
-    // Bit i set where byte i is a NUL, CR or LF (line_ends in kit.h).
+    // Bit i set where byte i is a NUL, CR or LF (line_ends in blocks.h).
     static COLVANE_AVX2 inline std::uint32_t ends(__m256i v) {
         const __m256i t = _mm256_broadcastsi128_si256(
             _mm_load_si128(reinterpret_cast<const __m128i *>(line_ends)));
@@ -105,7 +47,7 @@ struct Avx2 : X86Bits {
         return join(ends(lo), ends(hi));
     }
 
-    // Reads past the NUL: see kit.h.
+    // Reads past the NUL: see blocks.h.
     template <bool Lines>
     static COLVANE_AVX2 COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
         const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i *>(a));
@@ -149,5 +91,11 @@ struct Avx2 : X86Bits {
         return either(lo, hi, '"', '\n');
     }
 };
+
+namespace avx2 {
+inline constexpr Features needs = x86::avx2_needs;
+// avx2.cpp: the kit's row of the table.
+extern const Kit kit;
+} // namespace avx2
 
 } // namespace colvane

@@ -3,15 +3,15 @@
 // processor and of the 32-bit builds, so this kit needs no check at run time.
 #pragma once
 
-#include "kit_portable.h"
+#include "kits/portable_bits.h"
+#include "kits/processor.h"
 
 #include <emmintrin.h>
 
 namespace colvane {
 
-struct Sse2 : Portable {
+struct Sse2 : PortableBits {
     static constexpr const char *name = "SSE2";
-    static bool runs() { return true; }
     static constexpr std::uintptr_t align = 64;
 
     static COLVANE_INLINE std::uint64_t eq(__m128i v, char c, unsigned shift) {
@@ -25,7 +25,7 @@ struct Sse2 : Portable {
         return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(e))} << shift;
     }
 
-    // Reads past the NUL: see kit.h.
+    // Reads past the NUL: see blocks.h.
     template <bool Lines>
     static COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
         Block b{0, 0, 0, 0};
@@ -48,5 +48,11 @@ struct Sse2 : Portable {
         return m;
     }
 };
+
+namespace sse2 {
+inline constexpr Features needs = 0;
+// sse2.cpp: the kit's row of the table.
+extern const Kit kit;
+} // namespace sse2
 
 } // namespace colvane

@@ -2,18 +2,20 @@
 // What every block kit provides, and the one exception to reading only the
 // record's bytes.
 //
-// A kit reads 64 bytes at a time into bit masks, one bit per byte: bit i of
-// each mask stands for byte i of the block. The walks (walk.h) and the
-// unquoting (unquote.h) are written once over these masks; a kit
-// (kit_portable.h, kit_sse2.h, kit_avx2.h, kit_avx512.h, kit_neon.h,
-// kit_neon32.h) is a struct of static functions:
+// A kit reads a record in blocks of K::width bytes (64, or 32 for the AVX2 kit
+// of 32-byte blocks) into bit masks, one bit per byte: bit i of each mask
+// stands for byte i of the block. The walks (walk.h) and the unquoting
+// (unquote.h) are written once over these masks. A kit is a header of block
+// operations (portable.h, sse2.h, avx2.h, avx2_32byte.h, avx512.h for two
+// kits, neon.h for two, neon_arm32.h), each a struct of static functions, and
+// one file a kit (portable.cpp, sse2.cpp, ...) that compiles the walks for it
+// in a namespace of its own and gives its row of the table (internal.h's Kit).
+// The struct has:
 //
 //   name                   the kit's name, as the tests and benchmarks print it
 //   Mask, width            the type of its masks and their bits, which is the
 //                          bytes of its blocks: uint64_t and 64 (block_size),
 //                          or uint32_t and 32
-//   runs()                 whether this processor (and operating system) runs
-//                          the kit's instructions
 //   align                  the alignment of its blocks: 1 (blocks start at the
 //                          record) or their width (aligned blocks)
 //   load<Lines>(a, sep)    the BlockOf<Mask> of the width bytes at a; for lines
@@ -27,20 +29,16 @@
 //                          without quotes (the field walk always does)
 //   select(x, k)           the index of the k-th set bit (k from 0)
 //
-// A kit may also have copy_plain and unquote of its own (unquote.h says when
-// they are used). kits.cpp compiles the walks for each kit and chooses one.
+// PortableBits (portable_bits.h) gives the bit operations in plain C++, for a
+// kit to take or replace. A kit may also have copy_plain and unquote of its
+// own (unquote.h says when they are used). Beside the struct, the kit's
+// header states what the kit needs of the processor (`needs`, processor.h).
 #pragma once
+
+#include "internal.h"
 
 #include <cstddef>
 #include <cstdint>
-
-#if defined(__GNUC__)
-#define COLVANE_INLINE inline __attribute__((always_inline))
-#elif defined(_MSC_VER)
-#define COLVANE_INLINE __forceinline
-#else
-#define COLVANE_INLINE inline
-#endif
 
 namespace colvane {
 
@@ -79,16 +77,24 @@ using Block = BlockOf<std::uint64_t>;
 // reach a branch.
 //
 // Unlike the portable and SSE2 kits' routines, which are always inline, the
-// AVX kits' routines (these loads among them) are plain inline functions with
-// the target attribute of their instructions: each kit's routines in kits.cpp
-// are compiled for the same instructions and flattened, which inlines them
-// there.
+// AVX and 32-bit NEON kits' routines (these loads among them) are plain inline
+// functions with the target attribute of their instructions: each kit's file
+// compiles its routines for the same instructions, flattened (COLVANE_FLATTEN
+// below), which inlines them there.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define COLVANE_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define COLVANE_SANITIZED 1
 #endif
+#endif
+
+// A kit's routines have its block operations inlined into them, compiled for
+// its instructions.
+#if defined(__GNUC__)
+#define COLVANE_FLATTEN __attribute__((flatten))
+#else
+#define COLVANE_FLATTEN
 #endif
 
 #if defined(COLVANE_SANITIZED)

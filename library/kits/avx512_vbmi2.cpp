@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// The AVX-512 VBMI2 kit's routines: the walks and the unquoting compiled for its
+// instructions, and its row of the table.
+#include "kits/platform.h"
+
+#if defined(COLVANE_KIT_AVX512)
+#include "kits/avx512.h"
+#include "kits/unquote.h"
+#include "kits/walk.h"
+#include "kits/walk_layout.h" // after walk.h: see there
+
+namespace colvane::avx512_vbmi2 {
+
+COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
+    return walk::count<Avx512Vbmi2>(rec, sep);
+}
+COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep,
+                                               Span *f) {
+    return walk::field<Avx512Vbmi2>(rec, n, sep, f);
+}
+COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::size_t length_within(const char *rec, std::size_t limit) {
+    return walk::length_within<Avx512Vbmi2>(rec, limit);
+}
+COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::size_t unquote(const char *src, const Span &s,
+                                                         char *dst) {
+    return unquoting::unquote<Avx512Vbmi2>(src, s, dst);
+}
+COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
+    return unquoting::unquoted_length<Avx512Vbmi2>(src, s);
+}
+
+constinit const Kit kit = {Avx512Vbmi2::name, needs,   count,          field,
+                           length_within,     unquote, unquoted_length};
+
+} // namespace colvane::avx512_vbmi2
+#endif

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The NEON PMULL kit's routines: the walks and the unquoting compiled for its
+// instructions, and its row of the table.
+#include "kits/platform.h"
+
+#if defined(COLVANE_KIT_NEON)
+#include "kits/neon.h"
+#include "kits/unquote.h"
+#include "kits/walk.h"
+#include "kits/walk_layout.h" // after walk.h: see there
+
+namespace colvane::neon_pmull {
+
+COLVANE_NEON_PMULL COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
+    return walk::count<NeonPmull>(rec, sep);
+}
+COLVANE_NEON_PMULL COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
+    return walk::field<NeonPmull>(rec, n, sep, f);
+}
+COLVANE_NEON_PMULL COLVANE_FLATTEN std::size_t length_within(const char *rec, std::size_t limit) {
+    return walk::length_within<NeonPmull>(rec, limit);
+}
+COLVANE_NEON_PMULL COLVANE_FLATTEN std::size_t unquote(const char *src, const Span &s, char *dst) {
+    return unquoting::unquote<NeonPmull>(src, s, dst);
+}
+COLVANE_NEON_PMULL COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
+    return unquoting::unquoted_length<NeonPmull>(src, s);
+}
+
+constinit const Kit kit = {NeonPmull::name, needs,   count,          field,
+                           length_within,   unquote, unquoted_length};
+
+} // namespace colvane::neon_pmull
+#endif
