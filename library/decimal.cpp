@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The exact decimal algorithm: text to double by decimal arithmetic on up to
-// 800 digits, for the numbers that the fast road leaves.
+// This is the simple decimal conversion: the digits held as a decimal number
+// are shifted by powers of two, in decimal arithmetic on up to 800 digits,
+// until the binary exponent and the 53 bits of the mantissa can be read off
+// them. It decides every number that the Eisel-Lemire algorithm
+// (fast_real.cpp) leaves, reading the digits that the parsed form points to.
 #include "real.h"
 
 #include <bit>
@@ -29,33 +32,25 @@ void trim(Decimal &a) {
     if (a.nd == 0) a.dp = 0;
 }
 
-// Parses digits, an optional full stop and an optional exponent. Returns false
-// when there is no digit.
-bool read_decimal(const char *s, Decimal &a) {
-    bool dot = false, digits = false;
-    for (;; ++s) {
-        if (*s == '.' && !dot) {
-            dot = true;
-        } else if (is_digit(*s)) {
-            digits = true;
-            unsigned char v = static_cast<unsigned char>(*s - '0');
-            if (a.nd == 0 && v == 0) {
-                if (dot) --a.dp;
-                continue;
-            }
-            if (!dot) ++a.dp;
+// The digits of n, commas skipped, with the decimal point after the
+// significant ones moved by n.exponent.
+void read_decimal(const ParsedNumber &n, Decimal &a) {
+    std::int64_t significant = 0;
+    const char *const runs[][2] = {{n.whole, n.whole_end}, {n.fraction, n.fraction_end}};
+    for (const auto &run : runs) {
+        for (const char *p = run[0]; p < run[1]; ++p) {
+            if (!is_digit(*p)) continue; // a comma
+            const auto v = static_cast<unsigned char>(*p - '0');
+            if (significant == 0 && v == 0) continue;
+            ++significant;
             if (a.nd < Decimal::cap)
                 a.d[a.nd++] = v;
             else if (v != 0)
                 a.sticky = true;
-        } else {
-            break;
         }
     }
-    if (!digits) return false;
-    a.dp += exponent_at(s);
+    a.dp = significant + n.exponent;
     trim(a);
-    return true;
 }
 
 constexpr int max_shift = 60; // so that a digit shifted left still fits in 64 bits
@@ -132,8 +127,11 @@ std::uint64_t rounded_integer(const Decimal &a) {
     return n;
 }
 
-// Decimal digits that the shifts by 2^n below move across, for n = 0, 1, ...
+// The shift that moves a value of n decimal digits (n = a.dp) nearer to
+// [1/2, 1) without passing it: by 2^k for the largest k with 2^k < 10^n (1
+// for n = 0), and by 2^many_digits_shift for 9 digits or more.
 constexpr int shift_for_digits[] = {1, 3, 6, 9, 13, 16, 19, 23, 26};
+constexpr int many_digits_shift = 27;
 
 double decimal_to_double(Decimal &a) {
     constexpr int mant_bits = 52, bias = -1023;
@@ -144,12 +142,12 @@ double decimal_to_double(Decimal &a) {
     constexpr int steps = sizeof shift_for_digits / sizeof shift_for_digits[0];
     int exp = 0;
     while (a.dp > 0) {
-        int n = a.dp >= steps ? 27 : shift_for_digits[static_cast<int>(a.dp)];
+        int n = a.dp >= steps ? many_digits_shift : shift_for_digits[static_cast<int>(a.dp)];
         shift(a, -n);
         exp += n;
     }
     while (a.dp < 0 || (a.dp == 0 && a.d[0] < 5)) {
-        int n = -a.dp >= steps ? 27 : shift_for_digits[static_cast<int>(-a.dp)];
+        int n = -a.dp >= steps ? many_digits_shift : shift_for_digits[static_cast<int>(-a.dp)];
         shift(a, n);
         exp -= n;
     }
@@ -174,11 +172,21 @@ double decimal_to_double(Decimal &a) {
 
 } // namespace
 
-bool exact_real(const char *s, double *v) {
+double exact_real(std::uint64_t w, std::int64_t q) {
     Decimal a;
-    if (!read_decimal(s, a)) return false;
-    *v = decimal_to_double(a);
-    return true;
+    char digits[20];
+    int n = 0;
+    for (; w != 0; w /= 10) digits[n++] = static_cast<char>(w % 10);
+    while (n > 0) a.d[a.nd++] = static_cast<unsigned char>(digits[--n]);
+    a.dp = a.nd + q;
+    trim(a);
+    return decimal_to_double(a);
+}
+
+double exact_real(const ParsedNumber &n) {
+    Decimal a;
+    read_decimal(n, a);
+    return decimal_to_double(a);
 }
 
 } // namespace colvane

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The delimited requests' two entries to a record: its field count and the
-// span of one of its fields, each on the kit it is handed. They check the
-// arguments, take a short first field by a byte loop, and otherwise call the
-// kit's walk (kits/walk.h, compiled in each kit's file). They are inline, so
-// that a request's first field, the usual one, costs no call before the kit's.
+// The delimited family. The requests (delimited.cpp): field n >= 1 of a record
+// separated by sep, as text, as its length, as a 32-bit integer, a float or a
+// double; on failure the text output holds "" and a number 0, and the
+// statuses are those of the CSV_ and TAB_ exports (colvane.h).
+// Their two entries to a record, inline here: its field count and the span of
+// one of its fields, each on the kit it is handed. They check the arguments,
+// take a short first field by a byte loop, and otherwise call the kit's walk
+// (kits/walk.h, compiled in each kit's file). Inline, so that a request's
+// first field, the usual one, costs no call before the kit's.
 #pragma once
 
 #include "internal.h"
 
 #include <array>
+#include <cstddef>
 
 namespace colvane {
 
@@ -50,5 +55,12 @@ inline int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k) {
     if (n == 1 && delimited::short_first_field(rec, sep, f)) return ST_OK;
     return k.field(rec, n, sep, f);
 }
+
+// delimited.cpp: the requests.
+int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k);
+std::ptrdiff_t DLM_len(const char *rec, int n, char sep, const Kit &k);
+int DLM_iget(const char *rec, int *out, int n, char sep, const Kit &k);
+int DLM_fget(const char *rec, float *out, int n, char sep, const Kit &k);
+int DLM_dget(const char *rec, double *out, int n, char sep, const Kit &k);
 
 } // namespace colvane

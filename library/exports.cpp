@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The exported surface: each export calls its request (requests.cpp) on the
-// kit chosen when the library was loaded, a delimited one with its separator.
+// The exported surface: each export calls its request (delimited.cpp,
+// fixed.cpp) on the kit chosen when the library was loaded, a delimited one
+// with its separator.
 // The lget exports are the iget requests: a long is 32 bits here.
 #include "delimited.h"
+#include "fixed.h"
 #include "internal.h"
 #include "kits/choice.h"
 

@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The fast road for the usual numbers: at most 19 significant digits w and a
-// decimal exponent q, so that the value is w * 10^q = w * 5^q * 2^q. The
-// product of w with the 128-bit 5^q of the table is exact for q in [0, 55] and
-// otherwise below the true product by less than 2^64, far under the bits that
-// decide the rounding; when that error could still cross a rounding boundary,
-// or the result would be subnormal or infinite, the road gives up and the
-// exact decimal algorithm decides.
+// This is the Eisel-Lemire algorithm: the double nearest w * 10^q, for at most
+// 19 significant digits w, from one 64 by 128-bit product. The value is
+// w * 5^q * 2^q; the product of w with the 128-bit 5^q of the table (pow5.h)
+// is exact for q in [0, 55] and otherwise below the true product by less than
+// 2^64, far under the bits that decide the rounding. When that error could
+// still cross a rounding boundary, or the result would be subnormal or
+// infinite, the algorithm gives up and the simple decimal conversion
+// (decimal.cpp) decides.
 #include "pow5.h"
 #include "real.h"
 
 #include <bit>
-#include <cstddef>
 #include <cstdint>
 
 namespace colvane {
 
 namespace {
+
+// A double's fields: the stored mantissa bits, the bias of the exponent field,
+// and the largest exponent field of a finite double (all ones is infinity).
+constexpr int mantissa_bits = 52;
+constexpr std::int64_t exponent_bias = 1023;
+constexpr std::int64_t max_biased = 0x7FE;
 
 // The high and low halves of a * b.
 void mul64(std::uint64_t a, std::uint64_t b, std::uint64_t &hi, std::uint64_t &lo) {
@@ -32,43 +38,13 @@ void mul64(std::uint64_t a, std::uint64_t b, std::uint64_t &hi, std::uint64_t &l
 #endif
 }
 
-// The significant digits w and the decimal exponent q of the text at s: digits
-// with at most one full stop among them, then an optional exponent, as the
-// exact road reads them. False when there is no digit or there are more than
-// 19 significant ones (w has wrapped around: such text goes the exact way).
-bool read_mantissa(const char *s, std::uint64_t *w_out, long long *q_out) {
-    const char *p = s;
-    while (*p == '0') ++p;
-    const char *lead = p;
-    std::uint64_t w = 0;
-    for (; is_digit(*p); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
-    std::ptrdiff_t nd = p - lead;
-    bool digits = p > s;
-    long long q = 0;
-    if (*p == '.') {
-        const char *frac = ++p;
-        if (w == 0)
-            while (*p == '0') ++p;
-        q = frac - p;
-        const char *f = p;
-        for (; is_digit(*p); ++p) w = w * 10 + static_cast<unsigned>(*p - '0');
-        nd += p - f;
-        q -= p - f;
-        digits |= p > frac;
-    }
-    if (!digits || nd > 19) return false;
-    *w_out = w;
-    *q_out = q + exponent_at(p);
-    return true;
-}
-
 // The bits of the double nearest w * 10^q, w > 0, or false where the road
 // cannot decide it.
-bool scale(std::uint64_t w, long long q, std::uint64_t *bits) {
+bool scale(std::uint64_t w, std::int64_t q, std::uint64_t *bits) {
     // An integer below 2^53 is a double as it stands, in every rounding mode.
     constexpr std::uint64_t exact = std::uint64_t{1} << 53;
     std::uint64_t iw = w;
-    long long iq = q;
+    std::int64_t iq = q;
     for (; iq > 0 && iw < exact / 10; --iq) iw *= 10;
     if (iq == 0 && iw < exact) {
         *bits = std::bit_cast<std::uint64_t>(static_cast<double>(iw));
@@ -98,26 +74,26 @@ bool scale(std::uint64_t w, long long q, std::uint64_t *bits) {
             return false;
         up = half;
     }
-    // The value is m * 2^e2, m in [2^52, 2^53).
-    long long e2 = 138 + top + t.exp + q - lz;
-    long long biased = e2 + 52 + 1023;
-    if (biased < 1) return false;
+    // The value is m * 2^e2, m in [2^52, 2^53): m is the product shifted right
+    // by 128 + cut + 1 bits, and wn is w * 2^lz.
+    const std::int64_t e2 = 128 + cut + 1 + t.exp + q - lz;
+    std::int64_t biased = e2 + mantissa_bits + exponent_bias;
+    if (biased < 1) return false; // subnormal
     m += up;
     if (m == std::uint64_t{1} << 53) {
         m >>= 1;
         ++biased;
     }
-    if (biased > 2046) return false;
-    *bits = static_cast<std::uint64_t>(biased) << 52 | (m & ((std::uint64_t{1} << 52) - 1));
+    if (biased > max_biased) return false; // infinite
+    *bits = static_cast<std::uint64_t>(biased) << mantissa_bits |
+            (m & ((std::uint64_t{1} << mantissa_bits) - 1));
     return true;
 }
 
 } // namespace
 
-bool fast_real(const char *s, double *v) {
-    std::uint64_t w, bits = 0;
-    long long q;
-    if (!read_mantissa(s, &w, &q)) return false;
+bool fast_real(std::uint64_t w, std::int64_t q, double *v) {
+    std::uint64_t bits = 0;
     if (w != 0 && !scale(w, q, &bits)) return false;
     *v = std::bit_cast<double>(bits);
     return true;

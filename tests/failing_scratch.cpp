@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A scratch allocator that always fails, linked in place of the real one.
-#include "internal.h"
+#include "scratch.h"
 
 namespace colvane {
 

@@ -61,10 +61,29 @@ struct IntRow {
 
 TEST(Fixed, Integers) {
     const IntRow rows[] = {
-        {"  42xx", 1, 4, 42, ST_OK}, {"1,2,3", 1, 5, 123, ST_OK}, {"12\r\n", 1, 3, 0, ST_NOTNUM},
-        {"12\r\n", 1, 2, 12, ST_OK}, {"0042", 3, 2, 42, ST_OK},   {"-0042", 1, 5, -42, ST_OK},
-        {"x42", 1, 3, 0, ST_NOTNUM}, {",,", 1, 2, 0, ST_NODATA},  {"\"\"", 1, 2, 0, ST_NODATA},
-        {"12", 2, 2, 0, ST_NODATA},  {"12", 0, 2, 0, ST_BADARG},  {"4294967297", 1, 10, 1, ST_OK},
+        {"  42xx", 1, 4, 42, ST_OK},
+        {"1,2,3", 1, 5, 123, ST_OK},
+        {"12\r\n", 1, 3, 0, ST_NOTNUM},
+        {"12\r\n", 1, 2, 12, ST_OK},
+        {"0042", 3, 2, 42, ST_OK},
+        {"-0042", 1, 5, -42, ST_OK},
+        {"x42", 1, 3, 0, ST_NOTNUM},
+        {",,", 1, 2, 0, ST_NODATA},
+        {"\"\"", 1, 2, 0, ST_NODATA},
+        {"12", 2, 2, 0, ST_NODATA},
+        {"12", 0, 2, 0, ST_BADARG},
+        {"4294967297", 1, 10, 1, ST_OK},
+        // The number ends with the field, whatever follows it; quotes and LFs
+        // in the field are dropped as the text getter drops them.
+        {"12345", 1, 3, 123, ST_OK},
+        {"1\n2", 1, 3, 12, ST_OK},
+        {"\"1\n2\"", 1, 5, 12, ST_OK},
+        {"12\n", 1, 3, 12, ST_OK},
+        {"\"-7\"", 1, 4, -7, ST_OK},
+        {"\"12\"34", 1, 4, 12, ST_OK},
+        {"1\"\"2", 1, 4, 0, ST_NOTNUM},
+        {"1\"2", 1, 3, 12, ST_OK},
+        {"\"1x\"", 1, 4, 0, ST_NOTNUM},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.rec) + " at " + std::to_string(r.pos) + " len " +
@@ -107,6 +126,12 @@ TEST(Fixed, RealsWithImpliedDecimals) {
         // 16777217 is not a float: it becomes 16777216 before the division.
         {"16777217", 1, 8, 1, 1677721.7, static_cast<float>(16777216.0 / 10.0), ST_OK},
         {"1e40", 1, 4, 0, 1e40, std::numeric_limits<float>::infinity(), ST_OK},
+        // The number ends with the field: an exponent cut off is no exponent.
+        {"1.5e3", 1, 4, 0, 1.5, 1.5f, ST_OK},
+        {"1,5e3x", 1, 5, 0, 15000.0, 15000.0f, ST_OK},
+        {"\"2.5\"9", 1, 5, 1, 0.25, 0.25f, ST_OK},
+        {"2.5\n", 1, 4, 0, 2.5, 2.5f, ST_OK},
+        {"2.\n5", 1, 4, 1, 0.25, 0.25f, ST_OK},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.rec) + " at " + std::to_string(r.pos) + " len " +

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "internal.h"
+#include "parse.h"
+#include "real.h"
 #include "rows.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace colvane;
@@ -23,12 +25,33 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr float finf = std::numeric_limits<float>::infinity();
 
+// The stages on whole text as unquoting leaves it: its status and parsed form
+// in one pass, then the integer or the real of that form, which points into
+// the text.
+int parsed(std::string_view text, ParsedNumber *n) {
+    return parse_number<Text::unquoted>(text.data(), text.data() + text.size(), n);
+}
+
+std::int32_t int_text(const std::string &text) {
+    ParsedNumber n;
+    parsed(text, &n);
+    return int_of(n);
+}
+
+double real_text(const std::string &text) {
+    ParsedNumber n;
+    parsed(text, &n);
+    return real_of(n);
+}
+
 struct CheckRow {
     const char *text;
     const char *after;
     int st;
 };
 
+// A text reads as its `after`, the text without its commas: the same status,
+// the same integer and the same real.
 TEST(Numbers, CheckVetsBytesAndRemovesCommas) {
     const CheckRow rows[] = {
         {"", "", ST_NODATA},
@@ -49,14 +72,107 @@ TEST(Numbers, CheckVetsBytesAndRemovesCommas) {
         {",x", "x", ST_NOTNUM},
         {"inf", "inf", ST_NOTNUM},
         {"0x1p3", "0x1p3", ST_NOTNUM},
+        // Commas wherever they stand in a number, read as if removed first.
+        {"-,5", "-5", ST_OK},
+        {" , 42", "  42", ST_OK},
+        {"1,.5", "1.5", ST_OK},
+        {"1.2,5", "1.25", ST_OK},
+        {"1,e5", "1e5", ST_OK},
+        {"1e,5", "1e5", ST_OK},
+        {"1e-,5", "1e-5", ST_OK},
+        {"1e,", "1e", ST_OK},
+        {"4,294,967,297", "4294967297", ST_OK},
+        {"12,345,678,901,234,567,890,123", "12345678901234567890123", ST_OK},
+        {"0,000,000,000,000,000,000,012.5", "0000000000000000000012.5", ST_OK},
+        {"0.000,000,000,000,000,000,000,1", "0.0000000000000000000001", ST_OK},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
-        std::string text = r.text;
-        EXPECT_EQ(vet(text.data(), text.data() + text.size()), r.st);
-        text.resize(static_cast<std::size_t>(drop_commas(text.data(), text.data() + text.size()) -
-                                             text.data()));
-        EXPECT_EQ(text, r.after);
+        ParsedNumber n, without;
+        EXPECT_EQ(parsed(r.text, &n), r.st);
+        EXPECT_EQ(parsed(r.after, &without), r.st);
+        EXPECT_EQ(int_of(n), int_of(without));
+        EXPECT_TRUE(same_bits(real_of(n), real_of(without)));
+    }
+}
+
+// The short pass of the usual number and the whole grammar give the same
+// parsed form wherever the short pass takes the text: the same values, and
+// the same digits in each run (where a run starts among commas may differ).
+std::string digits_of(const char *p, const char *end) {
+    std::string d;
+    for (; p < end; ++p)
+        if (*p != ',') d += *p;
+    return d;
+}
+
+std::string form_differs(const ParsedNumber &a, const ParsedNumber &b) {
+    if (a.negative != b.negative) return "negative";
+    if (a.digits != b.digits) return "digits";
+    if (a.many_digits != b.many_digits) return "many_digits";
+    if (a.integer != b.integer) return "integer";
+    if (a.mantissa != b.mantissa) return "mantissa";
+    if (a.exponent != b.exponent) return "exponent";
+    if (digits_of(a.whole, a.whole_end) != digits_of(b.whole, b.whole_end)) return "whole";
+    if (digits_of(a.fraction, a.fraction_end) != digits_of(b.fraction, b.fraction_end))
+        return "fraction";
+    return {};
+}
+
+struct UsualRow {
+    const char *text;
+    bool usual; // the short pass takes it
+};
+
+TEST(Numbers, UsualPassAgreesWithTheWholeGrammar) {
+    const UsualRow rows[] = {
+        {"0", true},
+        {"-12", true},
+        {"+7", true},
+        {"1,234", true},
+        {"12.", true},
+        {".5", true},
+        {"-.5", true},
+        {"1,2.3,4", true},
+        {",5", true},
+        {"5,", true},
+        {"9999999999999999999", true},
+        {"99999999999999999999", false},
+        {"0000000000000000000001", false},
+        {"", false},
+        {"-", false},
+        {".", false},
+        {",", false},
+        {"1.2.3", false},
+        {" 5", false},
+        {"5 ", false},
+        {"1e5", false},
+        {"--5", false},
+        {",-5", false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(shown(r.text));
+        const char *end = r.text + std::strlen(r.text);
+        ParsedNumber usual, any;
+        ASSERT_EQ(parse_usual(r.text, end, &usual), r.usual);
+        const int st = parse_any<Text::unquoted>(r.text, end, &any);
+        if (r.usual) {
+            EXPECT_EQ(st, ST_OK);
+            EXPECT_EQ(form_differs(usual, any), "");
+        }
+    }
+    // Random texts of the bytes the short pass reads.
+    std::mt19937_64 rng(20261221);
+    const std::string bytes = "0123456789,.-+";
+    for (int i = 0; i < 50000; ++i) {
+        std::string t(rng() % 24, ' ');
+        for (char &c : t) c = bytes[rng() % bytes.size()];
+        SCOPED_TRACE(shown(t));
+        ParsedNumber usual, any;
+        const int st = parse_any<Text::raw>(t.data(), t.data() + t.size(), &any);
+        if (!parse_usual(t.data(), t.data() + t.size(), &usual)) continue;
+        ASSERT_EQ(st, ST_OK);
+        ASSERT_EQ(form_differs(usual, any), "");
     }
 }
 
@@ -93,7 +209,7 @@ TEST(Numbers, IntegerConversionWrapsIn32Bits) {
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
-        EXPECT_EQ(int_of(r.text, r.text + std::strlen(r.text)), r.want);
+        EXPECT_EQ(int_text(r.text), r.want);
     }
 }
 
@@ -154,7 +270,7 @@ TEST(Numbers, RealConversionIsCorrectlyRoundedWithSignedLimits) {
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
-        EXPECT_TRUE(same_bits(r.want, num_real(r.text)));
+        EXPECT_TRUE(same_bits(r.want, real_text(r.text)));
     }
 }
 
@@ -195,6 +311,11 @@ TEST(Numbers, DelimitedIntegers) {
         {',', "1,2", 0, 0, ST_BADARG},
         {',', "1,2", INT_MIN, 0, ST_BADARG},
         {',', "", 1, 0, ST_NODATA},
+        {',', "a\n1\n2", 2, 12, ST_OK}, // count + 1: the rest of the buffer, its LF dropped
+        {',', "\"-7\",x", 1, -7, ST_OK},
+        {',', "\"1,\"\"2\"", 1, 0, ST_NOTNUM}, // a doubled quote is a quote in the text
+        {',', "x,\"000000000000000000000000000000000000000000000000000000000000000000000042\"", 2,
+         42, ST_OK},
         {'\t', "1,234\t5", 1, 1234, ST_OK}, // a comma is a thousands comma here
         {'\t', "1,234\t-5", 2, -5, ST_OK},
         {'\t', "1,234\t5", 4, 0, ST_NOFIELD},
@@ -240,6 +361,9 @@ TEST(Numbers, DelimitedRealsAndTheirSinglePrecisionRounding) {
         {',', "a,,c", 2, 0.0, 0.0f, ST_NODATA},
         {',', "1,2", 4, 0.0, 0.0f, ST_NOFIELD},
         {',', "1,2", 0, 0.0, 0.0f, ST_BADARG},
+        {',', "\"1,\"\"2\"", 1, 0.0, 0.0f, ST_NOTNUM},
+        {',', "\"1,2\"\"\"", 1, 0.0, 0.0f, ST_NOTNUM},
+        {',', "a\n1.5\n", 2, 1.5, 1.5f, ST_OK},
         {'\t', "12.7\t1", 1, 12.7, 12.7f, ST_OK},
         {'\t', "1\t1,5", 2, 15.0, 15.0f, ST_OK},
     };
@@ -288,7 +412,7 @@ namespace {
 // any text made only of the bytes that pass the check.
 void expect_as_strtod(const std::string &text) {
     double want = std::strtod(text.c_str(), nullptr);
-    ASSERT_TRUE(same_bits(want, num_real(text.c_str()))) << shown(text);
+    ASSERT_TRUE(same_bits(want, real_text(text))) << shown(text);
 }
 
 // The exact decimal text of the midpoint between a finite double a >= 0 and the
@@ -392,13 +516,13 @@ TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
         std::string cut = exact.substr(0, e);
         const std::string exp = exact.substr(e);
         SCOPED_TRACE(exact);
-        ASSERT_TRUE(same_bits(even, num_real(exact.c_str())));
+        ASSERT_TRUE(same_bits(even, real_text(exact)));
         const std::string padded = cut + std::string(e < 800 ? 800 - e : 0, '0') + exp;
-        ASSERT_TRUE(same_bits(even, num_real(padded.c_str())));
-        ASSERT_TRUE(same_bits(b, num_real((cut + "1" + exp).c_str())));
+        ASSERT_TRUE(same_bits(even, real_text(padded)));
+        ASSERT_TRUE(same_bits(b, real_text(cut + "1" + exp)));
         if (cut.back() != '.') {
             cut.back() = static_cast<char>(cut.back() - 1);
-            ASSERT_TRUE(same_bits(a, num_real((cut + "9999999" + exp).c_str())));
+            ASSERT_TRUE(same_bits(a, real_text(cut + "9999999" + exp)));
         }
         std::snprintf(buf, sizeof buf, "%.17g", a);
         expect_as_strtod(buf);

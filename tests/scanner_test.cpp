@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "delimited.h"
+#include "fixed.h"
 #include "guarded_page.h"
 #include "internal.h"
 #include "kits.h"

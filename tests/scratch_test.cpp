@@ -11,10 +11,10 @@
 
 namespace {
 
-// A numeric field is copied before it is converted; field 1 here is too long
-// for any stack buffer, so the copy needs the heap. An integer field without
-// quotes, and a real without quotes or commas, is read where it stands, so the
-// delimited exports get it quoted.
+// A numeric field with quotes is copied before it is converted; field 1 here
+// is too long for any stack buffer, so the copy needs the heap. A delimited
+// field without quotes is read where it stands, so the delimited exports get
+// it quoted; a fixed-position field as long is copied whatever it holds.
 constexpr int long_field = 1 << 16;
 const std::string long_record = std::string(long_field, '1') + ",3.5,7\t8";
 const std::string long_quoted = "\"" + std::string(long_field - 2, '1') + "\",3.5,7\t8";

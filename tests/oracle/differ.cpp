@@ -2,8 +2,11 @@
 #include "differ.h"
 
 #include "delimited.h"
+#include "fixed.h"
 #include "kits.h"
 #include "oracle.h"
+#include "parse.h"
+#include "real.h"
 
 #include <bit>
 #include <cstdint>
@@ -191,17 +194,18 @@ std::string fixed(const char *rec, std::size_t len, const Query &q, const colvan
 
 } // namespace
 
+// The text read once as number text, with its commas, against the reference's
+// check and its conversions of the text without them.
 std::string number_differences(const char *text) {
     std::string vetted = text;
     const int want_st = num_check(vetted.data());
-    const char *end = text + std::strlen(text);
-    if (colvane::vet(text, end) != want_st) return "vet";
-    std::string dropped = text;
-    dropped.resize(static_cast<std::size_t>(
-        colvane::drop_commas(dropped.data(), dropped.data() + dropped.size()) - dropped.data()));
-    if (dropped != vetted.c_str()) return "drop_commas";
-    if (want_st == ST_OK && colvane::int_of(text, end) != num_int(vetted.c_str())) return "int_of";
-    if (!same(colvane::num_real(text), num_real(text))) return "num_real";
+    colvane::ParsedNumber n;
+    const int st =
+        colvane::parse_number<colvane::Text::unquoted>(text, text + std::strlen(text), &n);
+    if (st != want_st) return "parse_number";
+    if (want_st != ST_OK) return {};
+    if (colvane::int_of(n) != num_int(vetted.c_str())) return "int_of";
+    if (!same(colvane::real_of(n), num_real(vetted.c_str()))) return "real_of";
     return {};
 }
 

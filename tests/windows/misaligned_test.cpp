@@ -4,6 +4,7 @@
 // routines give what they give when called as usual. A vector spilled to the
 // stack with an aligned move would fault here.
 #include "delimited.h"
+#include "fixed.h"
 #include "internal.h"
 #include "kits.h"
 #include "misaligned.h"

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+// Number text read once. One pass over the text vets every byte and yields the
+// number's parsed form; the integer (int_of, here) and the real conversions
+// (real.h) take that form and read no byte of the text again, except the exact
+// real conversion, which reads the digits that the form points to.
+//
+// The text reads as the number rules say: every comma removed first (here:
+// skipped wherever it stands), then leading blanks, one optional sign, digits
+// with an optional full stop and fraction, and an optional exponent of e or E,
+// an optional sign and digits. The bytes after this leading number are only
+// vetted. The pass reads the bytes p..end - 1 and nothing beyond them.
+#pragma once
+
+#include "internal.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace colvane {
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+// The parsed form of number text; parse_usual and parse_any set every member.
+struct ParsedNumber {
+    bool negative;          // a minus sign stands before the digits
+    bool digits;            // a digit stands before the exponent; without one the number is 0
+    bool many_digits;       // more than 19 significant digits: mantissa has wrapped around
+    std::uint32_t integer;  // the digits before the full stop, wrapped around in 32 bits
+    std::uint64_t mantissa; // all the digits as one integer, exact unless many_digits
+    std::int64_t exponent;  // the number is the digits, as one integer, times 10^exponent
+    // The digits themselves, commas among them: before the full stop
+    // (whole..whole_end - 1) and after it (fraction..fraction_end - 1).
+    const char *whole, *whole_end;
+    const char *fraction, *fraction_end;
+};
+
+// Where the text stands. raw: the bytes of a field's span as the record holds
+// them, which may still hold a quote or an LF that unquoting drops or changes,
+// or the record's NUL; such text gives needs_unquoting and is read again once
+// unquoted. unquoted: text that unquoting wrote, where an LF is a blank and a
+// quote (one left of a doubled quote) may not stand in a number.
+enum class Text { raw, unquoted };
+inline constexpr int needs_unquoting = 1; // not a status of the exports
+
+namespace parse {
+
+// The classes of the bytes of number text. The digits, the signs, the comma,
+// the full stop, e and E (mark), the space and the LF (blank) may stand in a
+// number; every other byte is bad. In raw text the quote, the LF and the NUL
+// are unquoted: unquoting drops or changes them.
+enum Class : unsigned char { bad, digit, thousands, blank, sign, mark, unquoted };
+
+template <Text T>
+constexpr Class class_of(unsigned char c) {
+    constexpr bool raw = T == Text::raw;
+    if (c >= '0' && c <= '9') return digit;
+    if (c == ',') return thousands;
+    if (c == ' ') return blank;
+    if (c == '\n') return raw ? unquoted : blank;
+    if (c == '+' || c == '-') return sign;
+    if (c == '.' || c == 'e' || c == 'E') return mark;
+    if (c == '"' || c == '\0') return raw ? unquoted : bad;
+    return bad;
+}
+
+template <Text T>
+inline constexpr std::array<Class, 256> classes_table = [] {
+    std::array<Class, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = class_of<T>(static_cast<unsigned char>(c));
+    return t;
+}();
+
+template <Text T>
+COLVANE_INLINE Class class_at(const char *p) {
+    return classes_table<T>[static_cast<unsigned char>(*p)];
+}
+
+constexpr unsigned bit(Class c) { return 1u << c; }
+
+// The classes of the bytes p..end - 1, as a set: bit c set where a byte of
+// class c is.
+template <Text T>
+COLVANE_INLINE unsigned classes(const char *p, const char *end) {
+    unsigned seen = 0;
+    for (; p < end; ++p) seen |= bit(class_at<T>(p));
+    return seen;
+}
+
+// The status of text whose bytes have the classes `seen`: a bad byte gives
+// ST_NOTNUM wherever it stands, since unquoting keeps it; then a byte to
+// unquote gives needs_unquoting; text of nothing but commas, or of nothing,
+// ST_NODATA.
+COLVANE_INLINE int status(unsigned seen) {
+    if (seen & bit(bad)) return ST_NOTNUM;
+    if (seen & bit(unquoted)) return needs_unquoting;
+    return seen & ~bit(thousands) ? ST_OK : ST_NODATA;
+}
+
+// A run of digits from p, commas among them skipped: each digit is added to w
+// (w * 10 + digit, wrapping around), and the digits are counted in *count.
+// Returns the first byte past the run.
+COLVANE_INLINE const char *digit_run(const char *p, const char *end, std::uint64_t &w,
+                                     std::ptrdiff_t &count) {
+    for (;;) {
+        const char *from = p;
+        for (; p < end && is_digit(*p); ++p) w = w * 10 + digit_value(*p);
+        count += p - from;
+        if (p == end || *p != ',') return p;
+        ++p;
+    }
+}
+
+inline const char *past_commas(const char *p, const char *end) {
+    while (p < end && *p == ',') ++p;
+    return p;
+}
+
+// An exponent's magnitude stops growing here: any exponent this large is far
+// past the range of a double, whatever the digits before it.
+inline constexpr std::int64_t exponent_cap = 100'000;
+
+// The exponent whose e or E is at p: an optional sign and digits, commas
+// skipped. Returns the end of its digits, or p when no digit follows (the e is
+// then no part of the number), with the exponent in *exp.
+inline const char *exponent_at(const char *p, const char *end, std::int64_t *exp) {
+    const char *e = past_commas(p + 1, end);
+    const bool neg = e < end && *e == '-';
+    if (e < end && (*e == '-' || *e == '+')) e = past_commas(e + 1, end);
+    if (e == end || !is_digit(*e)) return p;
+    std::int64_t v = 0;
+    for (; e < end && (is_digit(*e) || *e == ','); ++e)
+        if (is_digit(*e) && v < exponent_cap) v = v * 10 + (*e - '0');
+    *exp = neg ? -v : v;
+    return e;
+}
+
+// The digits of n from its first non-zero one on, of `total` digits in all. It
+// reads the leading zeros again, and only for text of more than 19 digits.
+inline std::ptrdiff_t significant_digits(const ParsedNumber &n, std::ptrdiff_t total) {
+    const char *const runs[][2] = {{n.whole, n.whole_end}, {n.fraction, n.fraction_end}};
+    for (const auto &run : runs) {
+        for (const char *p = run[0]; p < run[1]; ++p) {
+            if (*p == ',') continue;
+            if (*p != '0') return total;
+            --total;
+        }
+    }
+    return total;
+}
+
+} // namespace parse
+
+// The one pass over the text p..end - 1 for any text: ST_OK, ST_NODATA
+// (nothing but commas, or nothing), ST_NOTNUM (a byte that may not stand in a
+// number) or, for raw text, needs_unquoting; *n holds the parsed form of the
+// leading number whatever the status. Out of line, so that the usual number
+// (parse_usual) needs few registers.
+template <Text T>
+[[gnu::noinline]] int parse_any(const char *p, const char *end, ParsedNumber *n) {
+    using namespace parse;
+    unsigned seen = 0;
+    // Blanks and commas; the first other byte is classed here too.
+    for (; p < end && !is_digit(*p); ++p) {
+        const Class c = class_at<T>(p);
+        seen |= bit(c);
+        if (c != blank && c != thousands) break;
+    }
+    n->negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    std::uint64_t w = 0;
+    std::ptrdiff_t whole = 0, fraction = 0;
+    n->whole = p;
+    p = digit_run(p, end, w, whole);
+    n->whole_end = n->fraction = n->fraction_end = p;
+    n->integer = static_cast<std::uint32_t>(w);
+    if (p < end && *p == '.') {
+        n->fraction = ++p;
+        p = digit_run(p, end, w, fraction);
+        n->fraction_end = p;
+    }
+    n->digits = whole + fraction > 0;
+    std::int64_t written = 0;
+    if (n->digits) {
+        seen |= bit(digit);
+        if (p < end && (*p == 'e' || *p == 'E')) p = exponent_at(p, end, &written);
+    }
+    n->mantissa = w;
+    n->exponent = written - fraction;
+    n->many_digits = whole + fraction > 19 && significant_digits(*n, whole + fraction) > 19;
+    return status(seen | classes<T>(p, end));
+}
+
+// The digits from p, commas among them, as digit_run reads them, for the
+// usual number: the commas are counted in *commas. Returns the first byte
+// past the run.
+COLVANE_INLINE const char *usual_run(const char *p, const char *end, std::uint64_t &w,
+                                     std::ptrdiff_t &commas) {
+    for (; p < end; ++p) {
+        // digit_value wraps every byte below '0' around to far above 9.
+        if (const unsigned v = digit_value(*p); v <= 9)
+            w = w * 10 + v;
+        else if (*p == ',')
+            ++commas;
+        else
+            break;
+    }
+    return p;
+}
+
+// The usual number, read in a pass of its own: an optional sign, then 1 to
+// 19 digits with at most one full stop among them and commas anywhere among
+// them, and nothing after them. Its parsed form in *n and true; false for any
+// other text, which parse_any reads.
+COLVANE_INLINE bool parse_usual(const char *p, const char *end, ParsedNumber *n) {
+    const char *d = p + (p < end && (*p == '-' || *p == '+'));
+    std::uint64_t w = 0;
+    std::ptrdiff_t commas = 0;
+    const char *dot = usual_run(d, end, w, commas), *f = dot, *q = dot;
+    const std::uint64_t whole = w;
+    const std::ptrdiff_t whole_digits = (dot - d) - commas;
+    if (q < end && *q == '.') q = usual_run(f = q + 1, end, w, commas);
+    const std::ptrdiff_t digits = (q - d) - commas - (f - dot);
+    if (q != end || digits == 0 || digits > 19) return false;
+    n->negative = *p == '-';
+    n->digits = true;
+    n->many_digits = false;
+    n->integer = static_cast<std::uint32_t>(whole);
+    n->mantissa = w;
+    n->exponent = -(digits - whole_digits);
+    n->whole = d;
+    n->whole_end = dot;
+    n->fraction = f;
+    n->fraction_end = end;
+    return true;
+}
+
+// The one pass over any text: the usual number, else the whole grammar.
+template <Text T>
+COLVANE_INLINE int parse_number(const char *p, const char *end, ParsedNumber *n) {
+    return parse_usual(p, end, n) ? ST_OK : parse_any<T>(p, end, n);
+}
+
+// The integer of the parsed form: its digits before the full stop with its
+// sign, wrapped around in 32 bits; 0 when there are none.
+COLVANE_INLINE std::int32_t int_of(const ParsedNumber &n) {
+    return static_cast<std::int32_t>(n.negative ? 0u - n.integer : n.integer);
+}
+
+} // namespace colvane
