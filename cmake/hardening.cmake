@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# COLVANE_HARDENING (on in the package preset): every target is compiled and
+# With COLVANE_DEBIAN (the package preset) every target is compiled and
 # linked with the hardening flags that Debian builds its packages with, as
 # dpkg-buildflags gives them with every hardening feature asked for:
 # _FORTIFY_SOURCE, the stack protector, format checks, and the linker's relro
@@ -13,11 +13,11 @@
 # the field's copy in a stack buffer, and nothing beyond noise elsewhere; _FORTIFY_SOURCE, relro
 # and -z now cost nothing measurable. The protector stays: those buffers are
 # where the record's bytes are copied.
-if(NOT COLVANE_HARDENING)
+if(NOT COLVANE_DEBIAN)
   return()
 endif()
 if(WIN32 OR APPLE)
-  message(STATUS "COLVANE_HARDENING: the hardening flags are for ELF platforms; none added")
+  message(STATUS "COLVANE_DEBIAN: the hardening flags are for ELF platforms; none added")
   return()
 endif()
 

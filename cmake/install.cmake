@@ -25,39 +25,11 @@ if(NOT COLVANE_DEBIAN)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/colvane COMPONENT Runtime)
 endif()
 if(NOT WIN32)
-  # colvane(3) and a page for every export, as Debian installs pages: each
-  # compressed with gzip -9n (no name, no time stamp), a family's other names as
-  # symbolic links to its page. In man/man3 those names are .so requests, which
-  # `man -l` follows there. Without gzip the pages are installed as they are.
-  find_program(COLVANE_GZIP gzip)
-  mark_as_advanced(COLVANE_GZIP)
-  set(colvane_man3 ${PROJECT_BINARY_DIR}/man/man3)
-  file(REMOVE_RECURSE ${colvane_man3})
-  file(MAKE_DIRECTORY ${colvane_man3})
-  if(COLVANE_GZIP)
-    set(colvane_man_ext .3.gz)
-  else()
-    set(colvane_man_ext .3)
-  endif()
-  file(GLOB colvane_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/man3/*.3)
-  foreach(page IN LISTS colvane_pages)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
-    get_filename_component(name ${page} NAME_WE)
-    file(READ ${page} text)
-    if(text MATCHES "^\\.so man3/([A-Za-z_]+)\\.3\n?$")
-      file(CREATE_LINK ${CMAKE_MATCH_1}${colvane_man_ext} ${colvane_man3}/${name}${colvane_man_ext}
-           SYMBOLIC)
-    elseif(COLVANE_GZIP)
-      execute_process(COMMAND ${COLVANE_GZIP} -9n -c ${page}
-                      OUTPUT_FILE ${colvane_man3}/${name}.3.gz RESULT_VARIABLE rc)
-      if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "gzip -9n ${page} failed (${rc})")
-      endif()
-    else()
-      configure_file(${page} ${colvane_man3}/${name}.3 COPYONLY)
-    endif()
-  endforeach()
-  install(DIRECTORY ${colvane_man3} DESTINATION ${CMAKE_INSTALL_MANDIR} COMPONENT Development)
+  # colvane(3) and a page for every export, compressed at install time
+  # (scripts/install_man.sh), a family's other names as symbolic links.
+  install(CODE "execute_process(COMMAND sh \"${PROJECT_SOURCE_DIR}/scripts/install_man.sh\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man3\" COMMAND_ERROR_IS_FATAL ANY)"
+    COMPONENT Development)
 endif()
 if(WIN32)
   # The DLL's exports with their numbers, and the import library that binds by
@@ -70,18 +42,16 @@ if(WIN32)
   # MinGW's linker looks for -lcolvane as libcolvane.dll.a, among other names
   # that Colvane.lib matches only on a file system that ignores case (not on a
   # Linux host): the same import library under that name too.
-  if(MINGW AND COLVANE_SHARED)
+  if(MINGW AND colvane_shared)
     install(FILES $<TARGET_LINKER_FILE:Colvane> DESTINATION ${CMAKE_INSTALL_LIBDIR}
       RENAME libcolvane.dll.a COMPONENT Development)
   endif()
 endif()
 
-# The declarations for callers in C# (and, on Windows, VBA and VB6), written by
-# the build.
-install(FILES ${PROJECT_BINARY_DIR}/library/Colvane.cs
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/colvane COMPONENT Development)
+# The declarations for callers in C# (and, on Windows, VBA and VB6).
+install(FILES bindings/Colvane.cs DESTINATION ${CMAKE_INSTALL_DATADIR}/colvane COMPONENT Development)
 if(WIN32)
-  install(FILES ${PROJECT_BINARY_DIR}/library/Colvane.bas
+  install(FILES bindings/Colvane.bas
     DESTINATION ${CMAKE_INSTALL_DATADIR}/colvane COMPONENT Development)
 endif()
 
@@ -126,12 +96,12 @@ colvane_pc_path(pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
 # -lcolvane: libcolvane.so or libcolvane.a, with MinGW libcolvane.dll.a;
 # -lColvane (Colvane.lib) for other Windows toolchains and a static MinGW build.
 # A static build's users get COLVANE_STATIC, as its CMake target gives.
-if(WIN32 AND NOT (MINGW AND COLVANE_SHARED))
+if(WIN32 AND NOT (MINGW AND colvane_shared))
   set(pc_library Colvane)
 else()
   set(pc_library colvane)
 endif()
-if(COLVANE_SHARED)
+if(colvane_shared)
   set(pc_cflags "")
 else()
   set(pc_cflags " -DCOLVANE_STATIC")

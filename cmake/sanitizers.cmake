@@ -16,7 +16,7 @@ if(MSVC)
 endif()
 list(JOIN COLVANE_SANITIZE "," colvane_sanitizers)
 set(colvane_sanitize_compile ${colvane_sanitizers})
-if(COLVANE_FUZZ)
+if(COLVANE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   string(APPEND colvane_sanitize_compile ",fuzzer-no-link")
 endif()
 add_compile_options(-fsanitize=${colvane_sanitize_compile} -fno-sanitize-recover=all

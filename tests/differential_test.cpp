@@ -14,12 +14,14 @@
 
 namespace {
 
-// The number of records. Under an emulator (qemu-user), where a record takes
-// tens of times as long as on the processor itself, the test presets set
-// COLVANE_UNDER_EMULATOR=1 and the first fifth of the same records is taken.
+// The number of records. In a slow run, where a record takes tens of times as
+// long as on the processor itself (under qemu-user, a sanitizer or valgrind),
+// the test presets set COLVANE_SLOW_RUN=1 and the first fifth of the same
+// records is taken: the kits and the sanitizers meet the same shapes of
+// record, and the default build runs them all.
 int records_to_run() {
     constexpr int all = 20000;
-    const char *env = std::getenv("COLVANE_UNDER_EMULATOR");
+    const char *env = std::getenv("COLVANE_SLOW_RUN");
     const int n = env && *env && std::strcmp(env, "0") != 0 ? all / 5 : all;
     std::printf("records: %d of %d\n", n, all);
     return n;

@@ -165,8 +165,8 @@ TEST(Numbers, UsualPassAgreesWithTheWholeGrammar) {
     std::mt19937_64 rng(20261221);
     const std::string bytes = "0123456789,.-+";
     for (int i = 0; i < 50000; ++i) {
-        std::string t(rng() % 24, ' ');
-        for (char &c : t) c = bytes[rng() % bytes.size()];
+        std::string t(static_cast<std::size_t>(rng() % 24), ' ');
+        for (char &c : t) c = bytes[static_cast<std::size_t>(rng() % bytes.size())];
         SCOPED_TRACE(shown(t));
         ParsedNumber usual, any;
         const int st = parse_any<Text::raw>(t.data(), t.data() + t.size(), &any);

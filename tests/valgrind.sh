@@ -1,38 +1,57 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs every unit-test program of a (non-sanitized) build under valgrind
-# memcheck: any invalid access, use of uninitialised memory or leak fails it.
-# valgrind.supp covers the block loads that may pass a record's NUL (see there).
-#   tests/valgrind.sh <build dir>
+# memcheck, JOBS programs at a time (default 1): any invalid access, use of
+# uninitialised memory or leak fails it. valgrind.supp covers the block loads
+# that may pass a record's NUL (see there).
+#   tests/valgrind.sh <build dir> [jobs]
 # The records longer than 2 GiB (Huge.*) are left out: valgrind cannot hold
 # them in its address space for long enough to matter. The thread test runs
-# one round instead of forty: valgrind serialises the threads anyway.
+# one round instead of forty (valgrind serialises the threads anyway), and the
+# differential test the emulators' fifth of its records: each walks the same
+# code paths, and memcheck looks for faults on paths, not for results.
 set -euo pipefail
 build=$1
+jobs=${2:-1}
+supp=$(cd "$(dirname "$0")" && pwd)/valgrind.supp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0
-ran=0
+
+# One program; its report goes to $work/<name>.report, its status is the run's.
+memcheck() {
+  local program=$1 name status=0 errors heap
+  name=$(basename "$program")
+  COLVANE_THREAD_ROUNDS=1 COLVANE_SLOW_RUN=1 valgrind --error-exitcode=99 --suppressions="$supp" \
+    --leak-check=full --show-leak-kinds=definite,indirect,possible \
+    --errors-for-leak-kinds=definite,indirect,possible --log-file="$work/$name.log" \
+    "$program" --gtest_filter='-Huge.*' --gtest_brief=1 >"$work/$name.out" 2>&1 || status=$?
+  errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$work/$name.log" | tail -n 1)
+  heap=$(sed -n 's/.*total heap usage: //p' "$work/$name.log" | tail -n 1)
+  {
+    printf '%-16s %s errors; heap: %s\n' "$name" "${errors:-?}" "${heap:-?}"
+    grep -E 'definitely lost|indirectly lost|possibly lost|All heap blocks were freed' "$work/$name.log" |
+      sed 's/^==[0-9]*== */    /' || true
+    if [ "$status" -ne 0 ]; then
+      echo "$name FAILED (exit $status)"
+      cat "$work/$name.out" "$work/$name.log"
+    fi
+  } >"$work/$name.report"
+  return "$status"
+}
+
+names=()
 for program in "$build"/tests/*_test; do
   [ -x "$program" ] || continue
-  name=$(basename "$program")
-  log="$work/$name.log"
-  status=0
-  COLVANE_THREAD_ROUNDS=1 valgrind --error-exitcode=99 --suppressions="$(dirname "$0")/valgrind.supp" --leak-check=full --show-leak-kinds=definite,indirect,possible \
-    --errors-for-leak-kinds=definite,indirect,possible --log-file="$log" \
-    "$program" --gtest_filter='-Huge.*' --gtest_brief=1 >"$work/$name.out" 2>&1 || status=$?
-  errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log" | tail -n 1)
-  heap=$(sed -n 's/.*total heap usage: //p' "$log" | tail -n 1)
-  printf '%-16s %s errors; heap: %s\n' "$name" "${errors:-?}" "${heap:-?}"
-  grep -E 'definitely lost|indirectly lost|possibly lost|All heap blocks were freed' "$log" |
-    sed 's/^==[0-9]*== */    /' || true
-  if [ "$status" -ne 0 ]; then
-    echo "$name FAILED (exit $status)"
-    cat "$work/$name.out" "$log"
-    failed=1
-  fi
-  ran=$((ran + 1))
+  names+=("$(basename "$program")")
+  memcheck "$program" &
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
 done
-[ "$ran" -gt 0 ] || { echo "no test programs in $build/tests"; exit 1; }
-echo "valgrind: $ran programs"
+wait || true
+[ ${#names[@]} -gt 0 ] || { echo "no test programs in $build/tests"; exit 1; }
+failed=0
+for name in "${names[@]}"; do
+  cat "$work/$name.report"
+  if grep -q "^$name FAILED" "$work/$name.report"; then failed=1; fi
+done
+echo "valgrind: ${#names[@]} programs"
 exit "$failed"

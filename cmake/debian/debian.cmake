@@ -12,7 +12,7 @@
 #   - when CPack makes the packages, cpack.cmake: libcolvane1's dependencies,
 #     its symbols file held to the library, its shlibs file and its ldconfig
 #     trigger.
-if(NOT COLVANE_SHARED)
+if(NOT colvane_shared)
   message(FATAL_ERROR "COLVANE_DEBIAN: the Debian packages are made of the shared build, "
                       "whose package build adds the static archive")
 endif()

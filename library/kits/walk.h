@@ -17,6 +17,7 @@
 #include "kits/blocks.h"
 
 #include <bit>
+#include <string_view>
 
 // The kits' files include this one, each for its own kit: the walks are
 // local to each (an anonymous namespace), and are inlined into its routines.
@@ -64,6 +65,14 @@ COLVANE_INLINE M bit(unsigned n) {
     return static_cast<M>(M{1} << n);
 }
 
+// A fault for the tests of the tests alone (tests/emulated/planted_fault.sh
+// builds it in, and the suite must fail): in an emulated kit, a separator in a
+// block's last byte counts as a quote too.
+#ifdef COLVANE_PLANTED_FAULT
+template <class K>
+constexpr bool planted = std::string_view(K::name).ends_with("(emulated)");
+#endif
+
 // The block at the cursor, its bits limited to the record's bytes: none before
 // the record's start, none from the NUL on; `end` is the NUL's index in the
 // block, or K::width when it holds none. The count of trailing zeros is defined even
@@ -72,6 +81,9 @@ COLVANE_INLINE M bit(unsigned n) {
 template <class K>
 COLVANE_INLINE auto block(const CursorOf<K> &c, char sep, unsigned &end) {
     auto b = K::template load<false>(c.address, sep);
+#ifdef COLVANE_PLANTED_FAULT
+    if constexpr (planted<K>) b.quote |= b.sep & bit<typename K::Mask>(K::width - 1);
+#endif
     end = static_cast<unsigned>(std::countr_zero(static_cast<typename K::Mask>(b.nul & c.keep)));
     const typename K::Mask keep = c.keep & K::below(end);
     b.sep &= keep;
