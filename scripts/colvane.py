@@ -6,7 +6,7 @@ constants and the statuses each export's comment names, and the version.
     import colvane            (with scripts/ on sys.path)
     colvane.exports()         [Export(number, name, bytes), ...]
     colvane.header()          Header(prototypes, order, constants, statuses)
-    colvane.version()         "x.y.z", from project() in CMakeLists.txt
+    colvane.version()         "x.y.z", from COLVANE_VERSION in colvane.h
 """
 import re
 import sys
@@ -96,5 +96,9 @@ def header(root=ROOT):
 
 
 def version(root=ROOT):
-    m = re.search(r"^project\(Colvane VERSION ([0-9.]+)", (Path(root) / "CMakeLists.txt").read_text(), re.M)
+    text = (Path(root) / "include/colvane.h").read_text()
+    m = re.search(r'^#define COLVANE_VERSION "([0-9.]+)"$', text, re.M)
+    parts = [re.search(rf"^#define COLVANE_VERSION_{p} ([0-9]+)$", text, re.M) for p in ("MAJOR", "MINOR", "PATCH")]
+    if not m or None in parts or ".".join(p[1] for p in parts) != m[1]:
+        fail("colvane.h: COLVANE_VERSION and its MAJOR, MINOR and PATCH parts do not agree")
     return m[1]
