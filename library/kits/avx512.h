@@ -57,11 +57,16 @@ struct Avx512 : X86Bits {
         return m;
     }
 
-    // Reads past the NUL: see blocks.h. For lines, the ends (NUL, CR, LF) are
-    // found by one lookup of line_ends (blocks.h) and one compare.
+    // The 64 bytes of the block at a. Reads past the NUL: see blocks.h.
+    static COLVANE_AVX512 COLVANE_BLOCK_LOAD __m512i bytes(std::uintptr_t a) {
+        return _mm512_load_si512(reinterpret_cast<const void *>(a));
+    }
+
+    // For lines, the ends (NUL, CR, LF) are found by one lookup of line_ends
+    // (blocks.h) and one compare.
     template <bool Lines>
-    static COLVANE_AVX512 COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
-        const __m512i v = _mm512_load_si512(reinterpret_cast<const void *>(a));
+    static COLVANE_AVX512 inline Block load(std::uintptr_t a, char sep) {
+        const __m512i v = bytes(a);
         if (!Lines) return Block{eq(v, sep), eq(v, '"'), 0, eq(v, '\0')};
         std::uint32_t t[4];
         std::memcpy(t, line_ends, sizeof t);
@@ -142,19 +147,28 @@ struct Avx512Vbmi2 : Avx512 {
                 std::uint64_t{i == 0} | ((m ^ m >> 1) & (0 - std::uint64_t{last}));
             const std::uint64_t drop = dropped_quotes(q & ~ends, carry) | (q & ends) | gone;
             const std::uint64_t keep = m & ~drop;
-            const auto k = static_cast<unsigned>(popcount(keep));
-            if (Write) {
-                // Only the text's bytes are stored: a masked store of the k
-                // kept ones, compressed together.
-                const __m512i kept = drop ? _mm512_maskz_compress_epi8(keep, v) : v;
-                if (k == block_size)
-                    _mm512_storeu_si512(dst + w, kept);
-                else
-                    _mm512_mask_storeu_epi8(dst + w, low_bits(k), kept);
-            }
-            w += k;
+            w += Write ? store_kept(v, keep, dst + w) : static_cast<std::size_t>(popcount(keep));
         }
         return w;
+    }
+
+    // The bytes of v whose bits are set in keep, compressed together and
+    // stored at dst: only they, so that nothing is written past them. Returns
+    // their count.
+    static COLVANE_AVX512_VBMI2 inline std::size_t store_kept(__m512i v, std::uint64_t keep,
+                                                              char *dst) {
+        const auto k = static_cast<unsigned>(popcount(keep));
+        _mm512_mask_storeu_epi8(dst, below(k), _mm512_maskz_compress_epi8(keep, v));
+        return k;
+    }
+    // The same of the block at a, which the walk has just loaded; and the
+    // whole block.
+    static COLVANE_AVX512_VBMI2 inline std::size_t store_block_kept(std::uintptr_t a,
+                                                                    std::uint64_t keep, char *dst) {
+        return store_kept(bytes(a), keep, dst);
+    }
+    static COLVANE_AVX512_VBMI2 inline void store_block(std::uintptr_t a, char *dst) {
+        _mm512_storeu_si512(dst, bytes(a));
     }
 };
 
