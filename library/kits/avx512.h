@@ -82,13 +82,18 @@ struct Avx512 : X86Bits {
     }
 
     // The n >= 1 bytes at p, all of the record, copied to dst: whole blocks,
-    // then one masked load and store, which touch no byte past the n.
+    // then one masked load and store, which touch no byte past the n. A load
+    // waits for a masked store that it overlaps to be written to the cache,
+    // where a plain store would hand it its bytes at once (AMD's Zen 4 takes
+    // about 15 cycles more): the first byte, which a caller reads first, is
+    // stored again by a plain store.
     static COLVANE_AVX512 inline void copy_plain(const char *p, std::size_t n, char *dst) {
         std::size_t i = 0;
         for (; n - i > block_size; i += block_size)
             _mm512_storeu_si512(dst + i, _mm512_loadu_si512(p + i));
         const std::uint64_t m = ~std::uint64_t{0} >> (block_size - (n - i));
         _mm512_mask_storeu_epi8(dst + i, m, _mm512_maskz_loadu_epi8(m, p + i));
+        dst[0] = p[0];
     }
 };
 
