@@ -63,11 +63,20 @@ struct Avx512 : X86Bits {
     }
 
     // For lines, the ends (NUL, CR, LF) are found by one lookup of line_ends
-    // (blocks.h) and one compare.
+    // (blocks.h) and one compare. Without lines (the count), the masks stay
+    // in mask registers: there the walk's cut at the NUL is folded into the
+    // compares of separators and quotes, whose results the count only adds
+    // up, and a block takes fewer steps. Records of a few blocks gain (the
+    // varied records' count 0.92 of the time, in a fresh order), records of
+    // many lose a little (a 3.7 KB quoted field 1.09), their blocks' compares
+    // waiting for the cut.
     template <bool Lines>
     static COLVANE_AVX512 inline Block load(std::uintptr_t a, char sep) {
         const __m512i v = bytes(a);
-        if (!Lines) return Block{eq(v, sep), eq(v, '"'), 0, eq(v, '\0')};
+        if (!Lines)
+            return Block{_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(sep)),
+                         _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"')), 0,
+                         _mm512_testn_epi8_mask(v, v)};
         std::uint32_t t[4];
         std::memcpy(t, line_ends, sizeof t);
         const __m512i ends = _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
