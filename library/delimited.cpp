@@ -28,7 +28,7 @@ int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k) {
     if (out) out[0] = '\0';
     if (!out) return ST_BADARG;
     if (const int st = delimited::field_arguments(rec, n); st != ST_OK) return st;
-    if (Span s; n == 1 && delimited::short_first_field(rec, sep, &s)) {
+    if (Span s; n == 1 && !k.first_field_by_block && delimited::short_first_field(rec, sep, &s)) {
         if (s.first <= s.last) k.unquote(rec, s, out);
         return ST_OK;
     }

@@ -29,7 +29,8 @@ inline constexpr std::array<bool, 256> first_field_stops = [] {
 
 // Field 1 ends at the first separator or line end; when that comes within a
 // few bytes and no quote before it, which is usual, a byte loop finds it
-// sooner than a block walk. It reads no byte past the NUL.
+// sooner than a block walk, except for the text on some kits
+// (Kit::first_field_by_block). It reads no byte past the NUL.
 COLVANE_INLINE bool short_first_field(const char *rec, char sep, Span *f) {
     for (std::ptrdiff_t e = 0; e < 16; ++e) {
         const char c = rec[e];

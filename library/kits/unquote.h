@@ -186,4 +186,14 @@ COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) 
     return st;
 }
 
+// Field 1 of a non-empty record into out, on a kit that takes it from its
+// first block (blocks.h): ST_OK.
+template <class K>
+COLVANE_INLINE int first_sget(const char *rec, char sep, char *out) {
+    Span s;
+    if (!walk::first_field<K>(rec, sep, &s)) return sget<K>(rec, 1, sep, out);
+    if (s.first <= s.last) unquote<K>(rec, s, out);
+    return ST_OK;
+}
+
 } // namespace colvane::unquoting

@@ -182,6 +182,22 @@ int later_line_field(const char *rec, std::ptrdiff_t n, std::ptrdiff_t end, char
     return ST_OK;
 }
 
+// Field 1 of a non-empty record from its first block, on a kit that takes it
+// so (blocks.h): when a separator or line end comes there before any quote,
+// it ends the field, which is plain, and *f is its span. Else false, and
+// field() walks to it.
+template <class K>
+COLVANE_INLINE bool first_field(const char *rec, char sep, Span *f) {
+    using M = typename K::Mask;
+    const CursorOf<K> c = first_block<K>(rec);
+    const auto b = line_block<K>(c, sep);
+    const M ends = b.sep | b.eol, first_end = (ends | b.quote) & (M{0} - (ends | b.quote));
+    if (!(first_end & ends)) return false;
+    const std::ptrdiff_t last = c.index + std::countr_zero(first_end) - 1;
+    *f = Span{0, last, last >= 0};
+    return true;
+}
+
 // What field() does with a field that runs past the block of its first byte
 // when its caller has no road of its own for such a field: it walks on.
 struct WalkOn {
