@@ -43,6 +43,10 @@ namespace colvane {
 struct Avx512 : X86Bits {
     static constexpr const char *name = COLVANE_AVX512_NAME;
     static constexpr std::uintptr_t align = 64;
+    // Field 1 from the first block (blocks.h): on records whose first field's
+    // length varies, the byte loop's end was mispredicted, and its text then
+    // took about 1.2 times the block walk's.
+    static constexpr bool first_field_by_block = true;
 
     // A compare's mask, moved to a general register at once. Left in a mask
     // register, the walks' masking of it would be folded into the compares,
