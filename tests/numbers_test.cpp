@@ -176,6 +176,96 @@ TEST(Numbers, UsualPassAgreesWithTheWholeGrammar) {
     }
 }
 
+// Thousands groups: a comma and three digits read at once where they stand
+// whole before the text's end, the byte loop elsewhere. Each text reads as
+// the text with its commas removed (`after`): the same usual form, integer
+// and real.
+struct GroupRow {
+    const char *text;
+    const char *after;
+    bool usual;
+};
+
+TEST(Numbers, ThousandsGroupsReadAsTheirDigits) {
+    const GroupRow rows[] = {
+        {"1,234", "1234", true},
+        {"6,781,060", "6781060", true},
+        {"-1,000", "-1000", true},
+        {"+999,999,999", "+999999999", true},
+        {"9,999,999,999,999,999,999", "9999999999999999999", true},    // 19 digits
+        {"18,446,744,073,709,551,617", "18446744073709551617", false}, // 20 digits
+        {"1,234,567.5", "1234567.5", true},
+        {"0.123,456", "0.123456", true},
+        {",123", "123", true},
+        {",123,456", "123456", true},
+        {"1,23", "123", true},     // three bytes left: no group
+        {"1,2345", "12345", true}, // a group, then a digit
+        {"1,234,5", "12345", true},
+        {"1,,234", "1234", true}, // a comma where a digit stands in the group
+        {"1,2,3,4", "1234", true},
+        {"1,23,", "123", true},
+        {"1,234,", "1234", true},
+        {"1,00.", "100.", true}, // a full stop in the group
+        {"1,0.05", "10.05", true},
+        {"1,00-", "100-", false}, // bytes below '0' in the group
+        {"1,/00", "1/00", false},
+        {"1,00:", "100:", false}, // and above '9'
+        {"1,\xFF"
+         "00",
+         "1\xFF"
+         "00",
+         false}, // a byte that carries in the sum
+        {"1,0\x8A"
+         "0",
+         "10\x8A"
+         "0",
+         false},
+        {"1,00\x89", "100\x89", false},
+        {"1,00e5", "100e5", false},
+        {"1,234 ", "1234 ", false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(shown(r.text));
+        const char *end = r.text + std::strlen(r.text);
+        ParsedNumber usual, after;
+        ASSERT_EQ(parse_usual(r.text, end, &usual), r.usual);
+        EXPECT_EQ(parsed(r.text, &usual), parsed(r.after, &after));
+        EXPECT_EQ(int_of(usual), int_of(after));
+        EXPECT_TRUE(same_bits(real_of(usual), real_of(after)));
+        if (r.usual) {
+            EXPECT_EQ(form_differs(usual, after), "");
+        }
+    }
+    // Random grouped numbers, a byte of some of them changed to one that a
+    // group may not hold or a digit of a group dropped, each against its
+    // digits with the commas removed.
+    std::mt19937_64 rng(20261221);
+    const auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    const std::string odd = ",./:-+e \x8A\xFF";
+    for (int i = 0; i < 200000; ++i) {
+        std::string t(1 + below(3), '0');
+        for (auto groups = below(7); groups > 0; --groups) t += ",000";
+        for (char &c : t)
+            if (c == '0') c = static_cast<char>('0' + below(10));
+        if (below(2)) t[below(t.size())] = odd[below(odd.size())];
+        if (below(4) == 0) t.erase(below(t.size()), 1);
+        if (below(4) == 0) t += ".5";
+        SCOPED_TRACE(shown(t));
+        std::string removed;
+        for (char c : t)
+            if (c != ',') removed += c;
+        ParsedNumber n, without;
+        ASSERT_EQ(parsed(t, &n), parsed(removed, &without));
+        ASSERT_EQ(int_of(n), int_of(without));
+        ASSERT_TRUE(same_bits(real_of(n), real_of(without)));
+        ParsedNumber usual, any;
+        const char *begin = t.data(), *end = begin + t.size();
+        if (!parse_usual(begin, end, &usual)) continue;
+        ASSERT_EQ(parse_any<Text::unquoted>(begin, end, &any), ST_OK);
+        ASSERT_EQ(form_differs(usual, any), "");
+    }
+}
+
 struct IntRow {
     const char *text;
     std::int32_t want;
