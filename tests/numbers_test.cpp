@@ -357,6 +357,19 @@ TEST(Numbers, RealConversionIsCorrectlyRoundedWithSignedLimits) {
         {"2.2250738585072011e-308", 2.2250738585072011e-308},
         {"0.30000000000000004441", 0.30000000000000004441},
         {"123456789012345678901234567890e-20", 123456789012345678901234567890e-20},
+        // Fractions that a double holds exactly, where the truncated product
+        // cannot decide: 5^-q divides the digits.
+        {"12.5", 12.5},
+        {"3.0", 3.0},
+        {"-0.75", -0.75},
+        {"777.50", 777.5},
+        {"0.0625e-3", 0.0000625},
+        {"0.000000007450580596923828125", 0x1p-27},                       // 5^27 divides
+        {"0.0000000037252902984619140625", 0x1p-28},                      // 20 digits
+        {"4503599627370495.5", 4503599627370495.5},                       // 2^53 - 1 halves
+        {"9007199254740991.5", 9007199254740992.0},                       // a tie, to even
+        {"9007199254740993.0", 9007199254740992.0},                       // m past 2^53
+        {"1.00000000000000011102230246251565404236316680908203125", 1.0}, // a tie
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
@@ -581,6 +594,44 @@ TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
         }
         if (pick(0, 1)) t += "e" + std::to_string(pick(-360, 340));
         expect_as_strtod(t);
+    }
+    // Fractions that a double holds exactly, m * 2^-k written out in k places
+    // (m * 5^k, its digits), some with zeros after them, and the texts one
+    // unit of their last place beside them.
+    for (int i = 0; i < 20000; ++i) {
+        const int k = pick(1, 27);
+        std::uint64_t five = 1;
+        for (int j = 0; j < k; ++j) five *= 5;
+        const std::uint64_t m =
+            1 + rng() % (UINT64_MAX / five < (std::uint64_t{1} << 53) ? UINT64_MAX / five
+                                                                      : std::uint64_t{1} << 53);
+        std::string digits = std::to_string(m * five);
+        if (digits.size() <= static_cast<std::size_t>(k))
+            digits.insert(0, static_cast<std::size_t>(k) + 1 - digits.size(), '0');
+        const std::string t = digits.insert(digits.size() - static_cast<std::size_t>(k), ".") +
+                              std::string(static_cast<std::size_t>(pick(0, 1) * pick(0, 3)), '0');
+        SCOPED_TRACE(t);
+        ASSERT_TRUE(same_bits(std::ldexp(static_cast<double>(m), -k), real_text(t)));
+        expect_as_strtod(t);
+        std::string up = t, down = t;
+        for (auto c = up.rbegin(); c != up.rend(); ++c) {
+            if (*c == '.') continue;
+            if (*c != '9') {
+                ++*c;
+                break;
+            }
+            *c = '0';
+        }
+        expect_as_strtod(up);
+        for (auto c = down.rbegin(); c != down.rend() && m * five > 1; ++c) {
+            if (*c == '.') continue;
+            if (*c != '0') {
+                --*c;
+                break;
+            }
+            *c = '9';
+        }
+        expect_as_strtod(down);
     }
     // Exact midpoints between neighbouring doubles, the same padded with zeros,
     // and the texts just beside them. Their results are known without a
