@@ -44,6 +44,17 @@ double real_text(const std::string &text) {
     return real_of(n);
 }
 
+// What reads differently in text and in after, the text without its commas:
+// the status, the integer or the real; "" when they read the same. *n gets
+// the form of text.
+std::string reading_differs(std::string_view text, std::string_view after, ParsedNumber *n) {
+    ParsedNumber without;
+    if (parsed(text, n) != parsed(after, &without)) return "status";
+    if (int_of(*n) != int_of(without)) return "integer";
+    if (!same_bits(real_of(*n), real_of(without))) return "real";
+    return {};
+}
+
 struct CheckRow {
     const char *text;
     const char *after;
@@ -88,11 +99,9 @@ TEST(Numbers, CheckVetsBytesAndRemovesCommas) {
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
-        ParsedNumber n, without;
+        ParsedNumber n;
         EXPECT_EQ(parsed(r.text, &n), r.st);
-        EXPECT_EQ(parsed(r.after, &without), r.st);
-        EXPECT_EQ(int_of(n), int_of(without));
-        EXPECT_TRUE(same_bits(real_of(n), real_of(without)));
+        EXPECT_EQ(reading_differs(r.text, r.after, &n), "");
     }
 }
 
@@ -227,11 +236,10 @@ TEST(Numbers, ThousandsGroupsReadAsTheirDigits) {
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
         const char *end = r.text + std::strlen(r.text);
-        ParsedNumber usual, after;
+        ParsedNumber usual, n, after;
         ASSERT_EQ(parse_usual(r.text, end, &usual), r.usual);
-        EXPECT_EQ(parsed(r.text, &usual), parsed(r.after, &after));
-        EXPECT_EQ(int_of(usual), int_of(after));
-        EXPECT_TRUE(same_bits(real_of(usual), real_of(after)));
+        EXPECT_EQ(reading_differs(r.text, r.after, &n), "");
+        parsed(r.after, &after);
         if (r.usual) {
             EXPECT_EQ(form_differs(usual, after), "");
         }
@@ -254,11 +262,8 @@ TEST(Numbers, ThousandsGroupsReadAsTheirDigits) {
         std::string removed;
         for (char c : t)
             if (c != ',') removed += c;
-        ParsedNumber n, without;
-        ASSERT_EQ(parsed(t, &n), parsed(removed, &without));
-        ASSERT_EQ(int_of(n), int_of(without));
-        ASSERT_TRUE(same_bits(real_of(n), real_of(without)));
-        ParsedNumber usual, any;
+        ParsedNumber n, usual, any;
+        ASSERT_EQ(reading_differs(t, removed, &n), "");
         const char *begin = t.data(), *end = begin + t.size();
         if (!parse_usual(begin, end, &usual)) continue;
         ASSERT_EQ(parse_any<Text::unquoted>(begin, end, &any), ST_OK);
