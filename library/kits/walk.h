@@ -155,6 +155,14 @@ COLVANE_INLINE auto line_block(const CursorOf<K> &c, char sep) {
     return b;
 }
 
+// A kit may take the quote parity of every block of the first line by its
+// prefix XOR (its constant every_block_prefix_xor), as the count does, and not
+// than through the branch below.
+template <class K>
+concept EveryBlockPrefixXor = requires {
+    requires K::every_block_prefix_xor;
+};
+
 // Moves to the next block of the first line and gives its unquoted separators.
 // A block with no separator and no end (the inside of a long quoted field)
 // only updates the quote parity: a branch that such fields keep predicted,
@@ -163,7 +171,7 @@ template <class K, class B, class M = typename K::Mask>
 COLVANE_INLINE M next_line_block(CursorOf<K> &c, B &b, char sep, M &inside) {
     next_block<K>(c);
     b = line_block<K>(c, sep);
-    if (b.sep | b.eol) return unquoted<K>(b, inside);
+    if (EveryBlockPrefixXor<K> || (b.sep | b.eol)) return unquoted<K>(b, inside);
     inside ^= static_cast<M>(M{0} - static_cast<M>(K::popcount(b.quote) & 1));
     return 0;
 }
