@@ -195,8 +195,8 @@ template <Text T>
 // The digits from p, commas among them, as digit_run reads them, for the
 // usual number: the commas are counted in *commas. Returns the first byte
 // past the run.
-COLVANE_INLINE const char *usual_run(const char *p, const char *end, std::uint64_t &w,
-                                     std::ptrdiff_t &commas) {
+template <class W>
+COLVANE_INLINE const char *usual_run(const char *p, const char *end, W &w, std::ptrdiff_t &commas) {
     for (; p < end; ++p) {
         // digit_value wraps every byte below '0' around to far above 9.
         if (const unsigned v = digit_value(*p); v <= 9)
@@ -212,13 +212,16 @@ COLVANE_INLINE const char *usual_run(const char *p, const char *end, std::uint64
 // The usual number, read in a pass of its own: an optional sign, then 1 to
 // 19 digits with at most one full stop among them and commas anywhere among
 // them, and nothing after them. Its parsed form in *n and true; false for any
-// other text, which parse_any reads.
+// other text, which parse_any reads. The digits are summed in W: 64 bits, or
+// for the integer alone 32, where mantissa is then that sum, wrapped around
+// in 32 bits (32-bit x86 code sums 64 bits with two multiplications a digit).
+template <class W = std::uint64_t>
 COLVANE_INLINE bool parse_usual(const char *p, const char *end, ParsedNumber *n) {
     const char *d = p + (p < end && (*p == '-' || *p == '+'));
-    std::uint64_t w = 0;
+    W w = 0;
     std::ptrdiff_t commas = 0;
     const char *dot = usual_run(d, end, w, commas), *f = dot, *q = dot;
-    const std::uint64_t whole = w;
+    const W whole = w;
     const std::ptrdiff_t whole_digits = (dot - d) - commas;
     if (q < end && *q == '.') q = usual_run(f = q + 1, end, w, commas);
     const std::ptrdiff_t digits = (q - d) - commas - (f - dot);
