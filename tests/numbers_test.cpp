@@ -162,12 +162,15 @@ TEST(Numbers, UsualPassAgreesWithTheWholeGrammar) {
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
         const char *end = r.text + std::strlen(r.text);
-        ParsedNumber usual, any;
+        ParsedNumber usual, any, narrow{};
         ASSERT_EQ(parse_usual(r.text, end, &usual), r.usual);
+        // The pass that sums the digits in 32 bits, for the integer alone.
+        ASSERT_EQ(parse_usual<std::uint32_t>(r.text, end, &narrow), r.usual);
         const int st = parse_any<Text::unquoted>(r.text, end, &any);
         if (r.usual) {
             EXPECT_EQ(st, ST_OK);
             EXPECT_EQ(form_differs(usual, any), "");
+            EXPECT_EQ(int_of(narrow), int_of(any));
         }
     }
     // Random texts of the bytes the short pass reads.
@@ -177,11 +180,14 @@ TEST(Numbers, UsualPassAgreesWithTheWholeGrammar) {
         std::string t(static_cast<std::size_t>(rng() % 24), ' ');
         for (char &c : t) c = bytes[static_cast<std::size_t>(rng() % bytes.size())];
         SCOPED_TRACE(shown(t));
-        ParsedNumber usual, any;
+        ParsedNumber usual, any, narrow{};
         const int st = parse_any<Text::raw>(t.data(), t.data() + t.size(), &any);
-        if (!parse_usual(t.data(), t.data() + t.size(), &usual)) continue;
+        const bool took = parse_usual<std::uint32_t>(t.data(), t.data() + t.size(), &narrow);
+        ASSERT_EQ(parse_usual(t.data(), t.data() + t.size(), &usual), took);
+        if (!took) continue;
         ASSERT_EQ(st, ST_OK);
         ASSERT_EQ(form_differs(usual, any), "");
+        ASSERT_EQ(int_of(narrow), int_of(any));
     }
 }
 
