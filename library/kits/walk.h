@@ -254,7 +254,7 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f,
         need -= here;
         seps = next_line_block<K>(c, b, sep, inside);
     }
-    if (!((seps | b.eol) & from) && long_field(c, b, seps, from, inside)) {
+    if (!((seps | b.eol) & from) && long_field(c, b, seps, from, inside)) [[unlikely]] {
         *f = Span{0, -1};
         return ST_OK;
     }
