@@ -63,6 +63,15 @@ concept BlockUnquoter = requires(const char *p, char *d) {
     K::template unquote<true>(p, 1, d);
 };
 
+// The n >= 1 bytes at p to dst, by the kit's moves where it has them.
+template <class K>
+COLVANE_INLINE void copy(const char *p, std::size_t n, char *dst) {
+    if constexpr (PlainCopier<K>)
+        K::copy_plain(p, n, dst);
+    else
+        std::memcpy(dst, p, n);
+}
+
 // For 0 <= s.first <= s.last <= strlen(src): writes the text and a NUL and
 // returns the text's length.
 template <class K>
@@ -74,17 +83,12 @@ COLVANE_INLINE std::size_t unquote(const char *src, const Span &s, char *dst) {
         // its bytes but the first and last, and may be empty.
         const std::size_t b = s.bare;
         w = n - 2 * b;
-        if (w > 0) {
-            if constexpr (PlainCopier<K>)
-                K::copy_plain(src + s.first + b, w, dst);
-            else
-                std::memcpy(dst, src + s.first + b, w);
-        }
+        if (w > 0) copy<K>(src + s.first + b, w, dst);
     } else if constexpr (BlockUnquoter<K>) {
         w = K::template unquote<true>(src + s.first, n, dst);
     } else {
         runs<K>(src, s, [&](const char *from, std::size_t count) {
-            std::memcpy(dst + w, from, count);
+            if (count > 0) copy<K>(from, count, dst + w);
             w += count;
         });
     }
