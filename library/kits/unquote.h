@@ -78,12 +78,16 @@ template <class K>
 COLVANE_INLINE std::size_t unquote(const char *src, const Span &s, char *dst) {
     const auto n = static_cast<std::size_t>(s.last - s.first) + 1;
     std::size_t w = 0;
-    if (s.plain | s.bare) {
-        // One road for both, with no branch on which: a bare span's text is
-        // its bytes but the first and last, and may be empty.
-        const std::size_t b = s.bare;
-        w = n - 2 * b;
-        if (w > 0) copy<K>(src + s.first + b, w, dst);
+    // A branch for each kind of span: a plain span's copy then starts as soon
+    // as its first byte is known, while the bare flag, which waits on two
+    // loads of the record, is still on its way. On the varied records, where
+    // the branch is taken at random, it still costs less than that wait.
+    if (s.plain) {
+        w = n;
+        copy<K>(src + s.first, w, dst);
+    } else if (s.bare) {
+        w = n - 2;
+        if (w > 0) copy<K>(src + s.first + 1, w, dst);
     } else if constexpr (BlockUnquoter<K>) {
         w = K::template unquote<true>(src + s.first, n, dst);
     } else {
