@@ -85,6 +85,11 @@ struct Avx2 : X86Bits {
         std::memcpy(to, b, N);
     }
 
+    static COLVANE_AVX2 inline std::uint64_t quotes(const char *p) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+        return eq(lo, hi, '"');
+    }
     static COLVANE_AVX2 inline std::uint64_t stops(const char *p) {
         const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));

@@ -17,19 +17,36 @@
 
 namespace colvane::unquoting {
 
-// The first quote or LF in p..end - 1, or end. Every byte there belongs to the
-// record, so full blocks are loaded as they stand and the rest byte by byte.
+// A kit may find the quotes of 64 bytes alone (quotes(p): avx2.h), for spans
+// that hold no LF; other kits look for both there.
 template <class K>
-COLVANE_INLINE const char *next_stop(const char *p, const char *end) {
+concept QuoteFinder = requires(const char *p) {
+    K::quotes(p);
+};
+
+// The first quote, or LF where lf, in p..end - 1, or end. Every byte there
+// belongs to the record, so full blocks are loaded as they stand and the rest
+// byte by byte.
+template <class K>
+COLVANE_INLINE const char *next_stop(const char *p, const char *end, bool lf) {
+    if constexpr (QuoteFinder<K>) {
+        if (!lf) {
+            for (; end - p >= static_cast<std::ptrdiff_t>(block_size); p += block_size)
+                if (std::uint64_t m = K::quotes(p)) return p + std::countr_zero(m);
+            while (p < end && *p != '"') ++p;
+            return p;
+        }
+    }
     for (; end - p >= static_cast<std::ptrdiff_t>(block_size); p += block_size)
         if (std::uint64_t m = K::stops(p)) return p + std::countr_zero(m);
-    while (p < end && *p != '"' && *p != '\n') ++p;
+    while (p < end && *p != '"' && (!lf || *p != '\n')) ++p;
     return p;
 }
 
 // Walks a span under the rules above, handing each run of bytes that stays to
 // keep(from, count). The runs between the quotes and LFs are found a block at
-// a time, so a long quoted field costs about a copy.
+// a time, so a long quoted field costs about a copy; in a span of one line
+// the LFs are not looked for, as it holds none.
 template <class K, class Keep>
 COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
     const char *p = src + s.first, *last = src + s.last;
@@ -37,7 +54,7 @@ COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
     if (p == last) return;
     const char *run = ++p;
     while (p < last) {
-        const char *stop = next_stop<K>(p, last);
+        const char *stop = next_stop<K>(p, last, !s.one_line);
         if (stop == last) break;
         keep(run, static_cast<std::size_t>(stop - run));
         p = run = stop + 1;
@@ -91,10 +108,11 @@ COLVANE_INLINE std::size_t unquote(const char *src, const Span &s, char *dst) {
     } else if constexpr (BlockUnquoter<K>) {
         w = K::template unquote<true>(src + s.first, n, dst);
     } else {
-        runs<K>(src, s, [&](const char *from, std::size_t count) {
+        const auto keep = [&](const char *from, std::size_t count) {
             if (count > 0) copy<K>(from, count, dst + w);
             w += count;
-        });
+        };
+        runs<K>(src, s, keep);
     }
     dst[w] = '\0';
     return w;
@@ -110,7 +128,8 @@ COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
         return K::template unquote<false>(src + s.first, n, nullptr);
     } else {
         std::size_t w = 0;
-        runs<K>(src, s, [&](const char *, std::size_t count) { w += count; });
+        const auto keep = [&](const char *, std::size_t count) { w += count; };
+        runs<K>(src, s, keep);
         return w;
     }
 }

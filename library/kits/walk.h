@@ -219,7 +219,7 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
             // Two quotes make the span two bytes or more, so rec[last] is its own.
             const std::ptrdiff_t end = quotes == 2 ? last : first;
             const bool bare = (quotes == 2) & (rec[first] == '"') & (rec[end] == '"');
-            *f = Span{first, last, !quotes && first <= last, bare};
+            *f = Span{first, last, !quotes && first <= last, bare, true};
             return ST_OK;
         }
         quotes += K::popcount(static_cast<M>(b.quote & from));
