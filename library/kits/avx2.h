@@ -13,6 +13,10 @@ namespace colvane {
 struct Avx2 : X86Bits {
     static constexpr const char *name = "AVX2";
     static constexpr std::uintptr_t align = 64;
+#if defined(__x86_64__)
+    // The walks carry a block's record index (walk.h's index_of).
+    static constexpr bool carry_index = true;
+#endif
 
     // Each compare of one 32-byte register gives a 32-bit mask; the 64-byte
     // block's mask joins two. The kit of 32-byte blocks (avx2_32byte.h) uses
