@@ -74,6 +74,10 @@ struct Kit {
     // routine: field and unquote with the span kept in registers. ST_OK, or
     // ST_NOFIELD with out left as it was.
     int (*sget)(const char *rec, std::ptrdiff_t n, char sep, char *out);
+    // Whether sget takes field 1 from the kit's first block (a kit constant,
+    // blocks.h), rather than the request first looking for it by a byte loop
+    // (delimited.h).
+    bool first_field_by_block = false;
 };
 
 } // namespace colvane

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,53 @@ TEST(Unquote, QuoteRunsAcrossBlocksCopyAsThePortableKitDoes) {
                         ASSERT_EQ(k->unquoted_length(rec.c_str(), s), n);
                     }
                 }
+}
+
+// Fields that run past the block of their first byte, which a kit may unquote
+// block by block as its walk goes on to the field's end: a start at every
+// place in a block, the field's last byte just before, at and just after a
+// block's end, a run of quotes that ends at the last byte, next to it or
+// across a block's end, opening quote or none, and each kind of end. Every
+// kit must write what the portable kit writes, and nothing past its NUL.
+TEST(Unquote, FieldsPastTheirFirstBlockAsThePortableKit) {
+    const Kit &portable = portable_kit();
+    const std::vector<const Kit *> kits = kits_here();
+    alignas(64) char rec[320];
+    char want[320], got[320 + 64];
+    for (std::ptrdiff_t start = 0; start <= 64; ++start)
+        for (std::ptrdiff_t last : {126, 127, 128, 191})
+            for (int open = 0; open <= 1; ++open)
+                for (std::ptrdiff_t run = 0; run <= 4; ++run)
+                    for (std::ptrdiff_t run_end : std::initializer_list<std::ptrdiff_t>{
+                             last, last - 1, last - 2, 63, 64, 65})
+                        for (char end : {',', '\n', '\0'}) {
+                            if (run_end - run + 1 < start + open) continue;
+                            // Field 2 from start on (field 1 when start is 0).
+                            std::memset(rec, 'a', static_cast<std::size_t>(start));
+                            if (start > 0) rec[start - 1] = ',';
+                            std::memset(rec + start, 'b',
+                                        static_cast<std::size_t>(last - start + 1));
+                            if (open) rec[start] = '"';
+                            std::memset(rec + run_end - run + 1, '"',
+                                        static_cast<std::size_t>(run));
+                            // A lone quote where a block starts after one with none.
+                            if (last == 191 && run_end == 63) rec[128] = '"';
+                            rec[last + 1] = end;
+                            std::strcpy(rec + last + 2, end ? "z,y" : "");
+                            const std::ptrdiff_t n = start > 0 ? 2 : 1;
+                            const int st = portable.sget(rec, n, ',', want);
+                            ASSERT_EQ(st, ST_OK);
+                            const std::size_t len = std::strlen(want);
+                            for (const Kit *k : kits) {
+                                SCOPED_TRACE(kit_name(*k) + " " + shown(rec) + " field " +
+                                             std::to_string(n));
+                                std::memset(got, 'X', sizeof got);
+                                ASSERT_EQ(k->sget(rec, n, ',', got), st);
+                                ASSERT_STREQ(got, want);
+                                for (std::size_t i = len + 1; i < sizeof got; ++i)
+                                    ASSERT_EQ(got[i], 'X') << "byte " << i;
+                            }
+                        }
 }
 
 // Records that give long fields, many empty ones and every kind of line end.

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The emulated build only: byte-by-byte stand-ins for the AVX-512 byte
 // operations that SIMDe does not implement: the VBMI2 byte compressions (the
-// bytes of a whose bits are set in k, in order, packed at the low end) and the
+// bytes of a whose bits are set in k, in order, packed at the low end), the
 // AVX-512BW byte-masked load and store, which touch only the bytes whose bits
-// are set, as the instructions do. Where SIMDe has them (as the aliases this
-// build asks for), its own are used.
+// are set, as the instructions do, and the AVX-512BW byte test for zero. Where SIMDe has them (as
+// the aliases this build asks for), its own are used.
 #pragma once
 
 #include <simde/x86/avx512.h>
@@ -52,6 +52,17 @@ inline void mask_storeu_epi8(void *base, std::uint64_t k, simde__m512i a) {
         if (k >> i & 1) out[i] = in[i];
 }
 
+// Bit i set where byte i of a AND b is zero.
+inline std::uint64_t testn_epi8_mask(simde__m512i a, simde__m512i b) {
+    unsigned char x[64], y[64];
+    simde_mm512_storeu_si512(x, a);
+    simde_mm512_storeu_si512(y, b);
+    std::uint64_t m = 0;
+    for (unsigned i = 0; i < 64; ++i)
+        if (!(x[i] & y[i])) m |= std::uint64_t{1} << i;
+    return m;
+}
+
 } // namespace colvane::emulated
 
 #if !defined(_mm512_maskz_compress_epi8)
@@ -63,6 +74,9 @@ inline void mask_storeu_epi8(void *base, std::uint64_t k, simde__m512i a) {
 #endif
 #if !defined(_mm512_maskz_loadu_epi8)
 #define _mm512_maskz_loadu_epi8(k, base) colvane::emulated::maskz_loadu_epi8(k, base)
+#endif
+#if !defined(_mm512_testn_epi8_mask)
+#define _mm512_testn_epi8_mask(a, b) colvane::emulated::testn_epi8_mask(a, b)
 #endif
 #if !defined(_mm512_mask_storeu_epi8)
 #define _mm512_mask_storeu_epi8(base, k, a) colvane::emulated::mask_storeu_epi8(base, k, a)

@@ -26,12 +26,21 @@ COLVANE_AVX512 COLVANE_FLATTEN std::size_t unquote(const char *src, const Span &
 COLVANE_AVX512 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<Avx512>(src, s);
 }
+// Field 1 in a routine of its own (Avx512::first_field_by_block): within
+// sget, it changed the code of the walk to other fields, and the lines
+// records' field 10 took 6% longer.
+[[gnu::noinline]] COLVANE_AVX512 COLVANE_FLATTEN int first_sget(const char *rec, char sep,
+                                                                char *out) {
+    return unquoting::first_sget<Avx512>(rec, sep, out);
+}
 COLVANE_AVX512 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
+    if (n == 1) return first_sget(rec, sep, out);
     return unquoting::sget<Avx512>(rec, n, sep, out);
 }
 
-constinit const Kit kit = {Avx512::name,  needs,   count,           field,
-                           length_within, unquote, unquoted_length, sget};
+constinit const Kit kit = {Avx512::name,    needs,         count,
+                           field,           length_within, unquote,
+                           unquoted_length, sget,          Avx512::first_field_by_block};
 
 } // namespace colvane::avx512
 #endif

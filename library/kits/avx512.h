@@ -43,6 +43,10 @@ namespace colvane {
 struct Avx512 : X86Bits {
     static constexpr const char *name = COLVANE_AVX512_NAME;
     static constexpr std::uintptr_t align = 64;
+    // Field 1 from the first block (blocks.h): on records whose first field's
+    // length varies, the byte loop's end was mispredicted, and its text then
+    // took about 1.2 times the block walk's.
+    static constexpr bool first_field_by_block = true;
 
     // A compare's mask, moved to a general register at once. Left in a mask
     // register, the walks' masking of it would be folded into the compares,
@@ -57,12 +61,26 @@ struct Avx512 : X86Bits {
         return m;
     }
 
-    // Reads past the NUL: see blocks.h. For lines, the ends (NUL, CR, LF) are
-    // found by one lookup of line_ends (blocks.h) and one compare.
+    // The 64 bytes of the block at a. Reads past the NUL: see blocks.h.
+    static COLVANE_AVX512 COLVANE_BLOCK_LOAD __m512i bytes(std::uintptr_t a) {
+        return _mm512_load_si512(reinterpret_cast<const void *>(a));
+    }
+
+    // For lines, the ends (NUL, CR, LF) are found by one lookup of line_ends
+    // (blocks.h) and one compare. Without lines (the count), the masks stay
+    // in mask registers: there the walk's cut at the NUL is folded into the
+    // compares of separators and quotes, whose results the count only adds
+    // up, and a block takes fewer steps. Records of a few blocks gain (the
+    // varied records' count 0.92 of the time, in a fresh order), records of
+    // many lose a little (a 3.7 KB quoted field 1.09), their blocks' compares
+    // waiting for the cut.
     template <bool Lines>
-    static COLVANE_AVX512 COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
-        const __m512i v = _mm512_load_si512(reinterpret_cast<const void *>(a));
-        if (!Lines) return Block{eq(v, sep), eq(v, '"'), 0, eq(v, '\0')};
+    static COLVANE_AVX512 inline Block load(std::uintptr_t a, char sep) {
+        const __m512i v = bytes(a);
+        if (!Lines)
+            return Block{_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(sep)),
+                         _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"')), 0,
+                         _mm512_testn_epi8_mask(v, v)};
         std::uint32_t t[4];
         std::memcpy(t, line_ends, sizeof t);
         const __m512i ends = _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
@@ -77,13 +95,18 @@ struct Avx512 : X86Bits {
     }
 
     // The n >= 1 bytes at p, all of the record, copied to dst: whole blocks,
-    // then one masked load and store, which touch no byte past the n.
+    // then one masked load and store, which touch no byte past the n. A load
+    // waits for a masked store that it overlaps to be written to the cache,
+    // where a plain store would hand it its bytes at once (AMD's Zen 4 takes
+    // about 15 cycles more): the first byte, which a caller reads first, is
+    // stored again by a plain store.
     static COLVANE_AVX512 inline void copy_plain(const char *p, std::size_t n, char *dst) {
         std::size_t i = 0;
         for (; n - i > block_size; i += block_size)
             _mm512_storeu_si512(dst + i, _mm512_loadu_si512(p + i));
         const std::uint64_t m = ~std::uint64_t{0} >> (block_size - (n - i));
         _mm512_mask_storeu_epi8(dst + i, m, _mm512_maskz_loadu_epi8(m, p + i));
+        dst[0] = p[0];
     }
 };
 
@@ -142,19 +165,28 @@ struct Avx512Vbmi2 : Avx512 {
                 std::uint64_t{i == 0} | ((m ^ m >> 1) & (0 - std::uint64_t{last}));
             const std::uint64_t drop = dropped_quotes(q & ~ends, carry) | (q & ends) | gone;
             const std::uint64_t keep = m & ~drop;
-            const auto k = static_cast<unsigned>(popcount(keep));
-            if (Write) {
-                // Only the text's bytes are stored: a masked store of the k
-                // kept ones, compressed together.
-                const __m512i kept = drop ? _mm512_maskz_compress_epi8(keep, v) : v;
-                if (k == block_size)
-                    _mm512_storeu_si512(dst + w, kept);
-                else
-                    _mm512_mask_storeu_epi8(dst + w, low_bits(k), kept);
-            }
-            w += k;
+            w += Write ? store_kept(v, keep, dst + w) : static_cast<std::size_t>(popcount(keep));
         }
         return w;
+    }
+
+    // The bytes of v whose bits are set in keep, compressed together and
+    // stored at dst: only they, so that nothing is written past them. Returns
+    // their count.
+    static COLVANE_AVX512_VBMI2 inline std::size_t store_kept(__m512i v, std::uint64_t keep,
+                                                              char *dst) {
+        const auto k = static_cast<unsigned>(popcount(keep));
+        _mm512_mask_storeu_epi8(dst, below(k), _mm512_maskz_compress_epi8(keep, v));
+        return k;
+    }
+    // The same of the block at a, which the walk has just loaded; and the
+    // whole block.
+    static COLVANE_AVX512_VBMI2 inline std::size_t store_block_kept(std::uintptr_t a,
+                                                                    std::uint64_t keep, char *dst) {
+        return store_kept(bytes(a), keep, dst);
+    }
+    static COLVANE_AVX512_VBMI2 inline void store_block(std::uintptr_t a, char *dst) {
+        _mm512_storeu_si512(dst, bytes(a));
     }
 };
 

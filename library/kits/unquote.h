@@ -76,8 +76,11 @@ concept PlainCopier = requires(const char *p, char *d) {
     K::copy_plain(p, std::size_t{1}, d);
 };
 template <class K>
-concept BlockUnquoter = requires(const char *p, char *d) {
+concept BlockUnquoter = requires(const char *p, char *d, typename K::Mask m) {
     K::template unquote<true>(p, 1, d);
+    K::dropped_quotes(m, m);
+    K::store_block_kept(std::uintptr_t{0}, m, d);
+    K::store_block(std::uintptr_t{0}, d);
 };
 
 // The n >= 1 bytes at p to dst, by the kit's moves where it has them.
@@ -134,14 +137,90 @@ COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
     }
 }
 
+// The text of a field of the first line that runs past the block of its
+// first byte and the next, on a kit that unquotes blocks: each block's bytes
+// of the field are unquoted and stored as the walk goes on to find its end, so
+// that the field is read once and the walk and the copy overlap. From
+// field()'s hand (walk.h): the block at c, its masks b, its unquoted
+// separators, the field's bits there and the parity after it. A field that
+// ends in the next block is left to field() (returns false): its two masked
+// stores, one a block, would cost it more than the walk and one copy after it.
+// The rules are those above; such a field holds no LF. Its last byte is known
+// only at its end: when that is the last byte of a block, a quote there was
+// stored as if interior (escaped), and is taken back.
+template <class K, class B, class M = typename K::Mask>
+COLVANE_INLINE bool text_as_walked(walk::CursorOf<K> c, B b, M seps, M from, M inside, char sep,
+                                   char *out) {
+    walk::CursorOf<K> next = c;
+    B next_b = b;
+    const M next_seps = walk::next_line_block<K>(next, next_b, sep, inside);
+    if (next_seps | next_b.eol) return false;
+    char *d = out;
+    M carry = 0, escaped_last = 0;
+    // The field's bytes of the block at c, which start at from's first bit
+    // (first: that bit, or none) and end at its first separator or line end
+    // from there (stop: that bit, or none).
+    const auto take = [&](M from, M first, M stop) {
+        // The quotes to drop are found from the field's start on before its
+        // end is known, so that only two steps wait for the end: the bytes
+        // up to it and the last byte's quote. A quote past the end changes
+        // no drop before it: a run of quotes ends before a separator.
+        const M q = b.quote & from;
+        const M drop = K::dropped_quotes(q & ~first, carry) | (q & first);
+        const M bytes = from & K::below(static_cast<unsigned>(std::countr_zero(stop)));
+        const M last = ((stop & (M{0} - stop)) >> 1) & bytes;
+        const M keep = bytes & ~(drop | (q & last));
+        d -= static_cast<std::size_t>(stop & escaped_last);
+        d += K::store_block_kept(c.address, keep, d);
+        escaped_last = (keep & q) >> (K::width - 1);
+    };
+    take(from, from & (M{0} - from), 0);
+    M first = from == 0; // the field starts at the next block
+    c = next, b = next_b, seps = next_seps;
+    for (;;) {
+        // A block wholly within the field with nothing to drop, as most of a
+        // long field's are, is its own text.
+        while (!(seps | b.eol | b.quote)) {
+            K::store_block(c.address, d);
+            d += K::width;
+            carry = escaped_last = first = 0;
+            seps = walk::next_line_block<K>(c, b, sep, inside);
+        }
+        const M stop = seps | b.eol;
+        take(static_cast<M>(~M{0}), first, stop);
+        if (stop) break;
+        first = 0;
+        seps = walk::next_line_block<K>(c, b, sep, inside);
+    }
+    *d = '\0';
+    return true;
+}
+
 // Field n >= 1 of a non-empty record, walked to and unquoted into out (the
 // kit's sget): ST_OK or ST_NOFIELD.
 template <class K>
 COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
     Span s;
-    const int st = walk::field<K>(rec, n, sep, &s);
+    int st;
+    if constexpr (BlockUnquoter<K>) {
+        st = walk::field<K>(rec, n, sep, &s, [&](const auto &c, const auto &b, auto... masks) {
+            return text_as_walked<K>(c, b, masks..., sep, out);
+        });
+    } else {
+        st = walk::field<K>(rec, n, sep, &s);
+    }
     if (st == ST_OK && s.first <= s.last) unquote<K>(rec, s, out);
     return st;
+}
+
+// Field 1 of a non-empty record into out, on a kit that takes it from its
+// first block (blocks.h): ST_OK.
+template <class K>
+COLVANE_INLINE int first_sget(const char *rec, char sep, char *out) {
+    Span s;
+    if (!walk::first_field<K>(rec, sep, &s)) return sget<K>(rec, 1, sep, out);
+    if (s.first <= s.last) unquote<K>(rec, s, out);
+    return ST_OK;
 }
 
 } // namespace colvane::unquoting

@@ -207,6 +207,31 @@ int later_line_field(const char *rec, std::ptrdiff_t n, std::ptrdiff_t end, char
     return ST_OK;
 }
 
+// Field 1 of a non-empty record from its first block, on a kit that takes it
+// so (blocks.h): when a separator or line end comes there before any quote,
+// it ends the field, which is plain, and *f is its span. Else false, and
+// field() walks to it.
+template <class K>
+COLVANE_INLINE bool first_field(const char *rec, char sep, Span *f) {
+    using M = typename K::Mask;
+    const CursorOf<K> c = first_block<K>(rec);
+    const auto b = line_block<K>(c, sep);
+    const M ends = b.sep | b.eol, first_end = (ends | b.quote) & (M{0} - (ends | b.quote));
+    if (!(first_end & ends)) return false;
+    const std::ptrdiff_t last = index_of<K>(c) + std::countr_zero(first_end) - 1;
+    *f = Span{0, last, last >= 0};
+    return true;
+}
+
+// What field() does with a field that runs past the block of its first byte
+// when its caller has no road of its own for such a field: it walks on.
+struct WalkOn {
+    template <class... A>
+    constexpr bool operator()(const A &...) const {
+        return false;
+    }
+};
+
 // Field n >= 1 of a non-empty record. The blocks are passed by the count of
 // their unquoted separators until the one that ends field n - 1 is in view,
 // where a bit selection finds it; then the first unquoted separator or end after
@@ -214,8 +239,15 @@ int later_line_field(const char *rec, std::ptrdiff_t n, std::ptrdiff_t end, char
 // no quote falls within it, and bare when its only two quotes are its first and
 // last bytes; the count of its quotes and two byte compares tell, with no
 // branch.
-template <class K>
-COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
+// A field that runs past the block of its first byte is handed, where the
+// caller gives one, to long_field(c, b, seps, from, inside): the cursor at
+// that block, its masks and unquoted separators, the field's bits there (none
+// when it starts at the next block) and the quote parity after it. When that
+// returns true, it has taken the field: field() returns ST_OK and an empty
+// *f.
+template <class K, class Long = WalkOn>
+COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f,
+                         Long long_field = {}) {
     using M = typename K::Mask;
     M inside = 0;
     CursorOf<K> c = first_block<K>(rec);
@@ -235,6 +267,10 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
             return later_line_field<K>(rec, n, index_of<K>(c) + std::countr_zero(b.eol), sep, f);
         need -= here;
         seps = next_line_block<K>(c, b, sep, inside);
+    }
+    if (!((seps | b.eol) & from) && long_field(c, b, seps, from, inside)) [[unlikely]] {
+        *f = Span{0, -1};
+        return ST_OK;
     }
     std::ptrdiff_t quotes = 0;
     for (;;) {
