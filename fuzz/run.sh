@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs every fuzz target of a build for a bounded time on a copy of its seed
-# corpus, JOBS targets at a time (default 1), and reports the executions of
-# each.
+# corpus, JOBS at a time (default 1), and reports the executions of each; a
+# fault fails the run, with its log and the input (as hex).
 #   fuzz/run.sh <build dir> [seconds per target] [jobs]
-# A target that finds a fault fails the run; its log and the input that
-# triggered it (as hex) are printed.
 set -euo pipefail
 build=$1
 seconds=${2:-60}
