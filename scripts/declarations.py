@@ -1,19 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The declarations of the exports for VBA and VB6 (bindings/Colvane.bas) and
-C# (bindings/Colvane.cs). Their constants and their Declare and DllImport
-lines come from colvane.h and the export list; the rest (comments, wrappers)
-is written by hand in the files.
+C# (bindings/Colvane.cs): their constants and their Declare and DllImport
+lines come from colvane.h and the export list, the rest is written by hand.
 
-    scripts/declarations.py            rewrite those lines of both files
-    scripts/declarations.py --check [FILE...]
-        hold each file (default: both committed files; a .bas or a .cs, as
-        built, shipped or unpacked) to the header and the export list: its
-        generated lines as this script writes them, and no constant, Declare
-        or extern method outside them; the wrappers; for the .bas an
-        importable module (its name line, CRLF, ASCII) with one #If VBA7
-        block. Both ways, every export but DllMain (the loader's entry) must
-        return int and push on 32-bit Windows the bytes exports.txt gives.
+    scripts/declarations.py                    rewrite those lines of both files
+    scripts/declarations.py --check [FILE...]  hold each file (default: both,
+        or copies as built, shipped or unpacked) to check() below
+Both ways, every export but DllMain (the loader's entry) must return int and
+push on 32-bit Windows the bytes exports.txt gives.
 """
 import re
 import sys
@@ -98,6 +93,9 @@ def generated(path, text, h):
 
 
 def check(path, h, faults):
+    """The generated lines as written here, and no constant, Declare or extern
+    outside them; the wrappers; a .bas is an importable module (its name line,
+    CRLF, ASCII) with one #If VBA7 block."""
     raw = path.read_bytes()
     text = raw.decode("latin-1").replace("\r\n", "\n")
     if generated(path, text, h) != text:

@@ -2,28 +2,20 @@
 # SPDX-License-Identifier: MIT
 """Runs the snippets of README.md, then of docs/*.md, in reading order as a new
 user would, in a copy of the source tree (its tracked and new, not ignored,
-files) with HOME in another temporary folder, so that the README's install
-prefix ($HOME/opt/colvane) is temporary; nothing else is written, no step
-needs root. The fenced blocks become one bash script (-e -u -o pipefail):
+files) with HOME a temporary folder, so that the README's install prefix is
+temporary and nothing else is written; no step needs root. The fenced blocks
+become one bash script: an `sh` block runs, each command line stopping it when
+it fails; a file block (FILE_LANGS) is written to the file that the paragraph
+before it names last (`name`:), and in docs/ a C block is also compiled on its
+own; a paragraph after an `sh` block that starts with prints `...` names text
+its output must hold; a `vb` block is not checked. The README runs in the
+copy's top folder, each docs/ page in a folder of its own under HOME, where a
+command whose program is missing (mcs, mono) is left out and said so. Last,
+the install must hold just the files the README's "Installing" list names.
+CI runs the test and Windows workflows as steps of their own: left out here.
 
-- an `sh` block runs, each command line stopping the script when it fails;
-- a `c`, `cpp`, `cmake`, `python`, `csharp` or `xml` block is the file that
-  the paragraph before it names at its end (... `example.c`:), written where
-  the script is at that point; in docs/ a C block is also compiled on its own
-  (docs/windows.md's with the MinGW-w64 compilers, where present);
-- a paragraph after an `sh` block that starts with prints `...` names text the
-  block's output must hold;
-- a `vb` block is not checked (no VBA here).
-
-The README's blocks run in the copy's top folder, each document's of docs/ in
-a folder of its own under HOME, after the README's, so that they find its
-install; there a command whose program is missing (mcs, mono) is left out
-and said so. Last, every file under the install prefix must be one that the
-README's list under "Installing" names (a path, or a folder ending in /).
-CI runs `cmake --workflow --preset test` and the Windows workflows as steps
-of their own, so they are left out (--with-test runs the first).
-
-    python3 tests/readme.py [--with-test] [--keep]     (--keep: keep the folders)
+    python3 tests/readme.py [--with-test] [--keep]
+--with-test runs `cmake --workflow --preset test` too; --keep keeps the folders.
 """
 import os
 import re
