@@ -43,14 +43,11 @@ fuzz_one() {
 }
 
 names=()
-for target in "$build"/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
-  names+=("$(basename "$target")")
-  fuzz_one "$target" &
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-done
-wait || true
+for target in "$build"/fuzz/fuzz_*; do [ -x "$target" ] && names+=("$(basename "$target")"); done
 [ ${#names[@]} -gt 0 ] || { echo "no fuzz targets in $build/fuzz"; exit 1; }
+export -f fuzz_one
+export here seconds work
+printf '%s\0' "${names[@]/#/$build/fuzz/}" | xargs -0 -n 1 -P "$jobs" bash -c 'fuzz_one "$0"' || true
 failed=0
 for name in "${names[@]}"; do
   echo "-- $name"

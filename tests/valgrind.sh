@@ -38,19 +38,13 @@ memcheck() {
   return "$status"
 }
 
-names=()
-for program in "$build"/tests/*_test; do
-  [ -x "$program" ] || continue
-  names+=("$(basename "$program")")
-  memcheck "$program" &
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-done
-wait || true
-[ ${#names[@]} -gt 0 ] || { echo "no test programs in $build/tests"; exit 1; }
+programs=()
+for program in "$build"/tests/*_test; do [ -x "$program" ] && programs+=("$program"); done
+[ ${#programs[@]} -gt 0 ] || { echo "no test programs in $build/tests"; exit 1; }
+export -f memcheck
+export supp work
 failed=0
-for name in "${names[@]}"; do
-  cat "$work/$name.report"
-  if grep -q "^$name FAILED" "$work/$name.report"; then failed=1; fi
-done
-echo "valgrind: ${#names[@]} programs"
+printf '%s\0' "${programs[@]}" | xargs -0 -n 1 -P "$jobs" bash -c 'memcheck "$0"' || failed=1
+for program in "${programs[@]}"; do cat "$work/$(basename "$program").report"; done
+echo "valgrind: ${#programs[@]} programs"
 exit "$failed"
