@@ -1,10 +1,7 @@
 # SPDX-License-Identifier: MIT
-# With COLVANE_DEBIAN (the package preset) every target is compiled and linked
-# with the hardening flags that Debian builds its packages with, as
-# dpkg-buildflags gives them with every hardening feature asked for
-# (_FORTIFY_SOURCE, the stack protector, format checks, relro and -z now);
-# its -g and -O levels and its prefix maps stay out: the build type and the
-# build folder decide those. The packages need dpkg-dev's tools in any case.
+# With COLVANE_DEBIAN (the package preset) every target gets Debian's hardening
+# flags, as dpkg-buildflags gives them with every feature asked for, less its
+# -g and -O levels and prefix maps, which the build type and folder decide.
 #
 # The price, timed against the same build without them (bench/timing
 # --against): the stack protector costs about 0.5 ns a call (up to a tenth) on

@@ -3,12 +3,10 @@
 # names and their export numbers, carries a version resource and needs nothing
 # but KERNEL32.dll and the C runtime DLL.
 
-# Two more module-definition files, from exports.txt: Colvane-link.def links
-# the DLL with MinGW; Colvane-by-number.def makes the import library for callers
-# that bind by export number (NONAME: the import names the number, not the
-# function). In 32-bit objects a stdcall function is named name@bytes; the DLL
-# exports it as name (--kill-at), while its import libraries keep name@bytes
-# for the callers' objects.
+# Colvane-link.def links the DLL with MinGW; Colvane-by-number.def makes the
+# import library of callers that bind by number (NONAME: the import names the
+# number). 32-bit stdcall functions are name@bytes in objects, the DLL exports
+# them as name (--kill-at), its import libraries keep name@bytes.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(internal "\\2@\\3")
 else()
