@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The delimited requests, from the record to the answer: each finds its
 // field's span (DLM_field, delimited.h), then has the kit unquote it
-// (unquote.h) or reads its number (numbers.cpp). On failure a text output
-// holds "" and a number 0.
+// (unquote.h) or reads its number (numbers.cpp); the text's (DLM_sget) is in
+// delimited.h. On failure a text output holds "" and a number 0.
 #include "delimited.h"
 
 #include "numbers.h"
@@ -23,17 +23,6 @@ int field_number(const char *rec, T *out, int n, char sep, const Kit &k, Convert
 }
 
 } // namespace
-
-int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k) {
-    if (out) out[0] = '\0';
-    if (!out) return ST_BADARG;
-    if (const int st = delimited::field_arguments(rec, n); st != ST_OK) return st;
-    if (Span s; n == 1 && delimited::short_first_field(rec, sep, &s)) {
-        if (s.first <= s.last) k.unquote(rec, s, out);
-        return ST_OK;
-    }
-    return k.sget(rec, n, sep, out);
-}
 
 std::ptrdiff_t DLM_len(const char *rec, int n, char sep, const Kit &k) {
     Span s;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The delimited family. The requests (delimited.cpp): field n >= 1 of a record
-// separated by sep, as text, as its length, as a 32-bit integer, a float or a
-// double; on failure the text output holds "" and a number 0, and the
-// statuses are those of the CSV_ and TAB_ exports (colvane.h).
+// The delimited family. The requests (delimited.cpp, and the text's here):
+// field n >= 1 of a record separated by sep, as text, as its length, as a
+// 32-bit integer, a float or a double; on failure the text output holds "" and
+// a number 0, and the statuses are those of the CSV_ and TAB_ exports
+// (colvane.h).
 // Their two entries to a record, inline here: its field count and the span of
 // one of its fields, each on the kit it is handed. They check the arguments,
 // take a short first field by a byte loop, and otherwise call the kit's walk
@@ -61,8 +62,21 @@ inline int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k) {
     return k.field(rec, n, sep, f);
 }
 
+// Field n as text, checked here and then walked and unquoted by one routine
+// of the kit (Kit::sget): inline, so that the export makes that call alone
+// (32-bit x86 code pays for each call's arguments and saved registers).
+inline int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k) {
+    if (out) out[0] = '\0';
+    if (!out) return ST_BADARG;
+    if (const int st = delimited::field_arguments(rec, n); st != ST_OK) return st;
+    if (Span s; n == 1 && delimited::short_first_field(rec, sep, &s)) {
+        if (s.first <= s.last) k.unquote(rec, s, out);
+        return ST_OK;
+    }
+    return k.sget(rec, n, sep, out);
+}
+
 // delimited.cpp: the requests.
-int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k);
 std::ptrdiff_t DLM_len(const char *rec, int n, char sep, const Kit &k);
 int DLM_iget(const char *rec, int *out, int n, char sep, const Kit &k);
 int DLM_fget(const char *rec, float *out, int n, char sep, const Kit &k);

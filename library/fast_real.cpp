@@ -5,12 +5,15 @@
 // is exact for q in [0, 55] and otherwise below the true product by less than
 // 2^64, far under the bits that decide the rounding. When that error could
 // still cross a rounding boundary, or the result would be subnormal or
-// infinite, the algorithm gives up and the simple decimal conversion
-// (decimal.cpp) decides.
+// infinite, the algorithm gives up; a value that a double holds exactly (a
+// fraction such as 12.5, whose digits 5^-q divides) is then read as it
+// stands, and any other the simple decimal conversion (decimal.cpp) decides.
 #include "pow5.h"
 #include "real.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace colvane {
@@ -90,11 +93,34 @@ bool scale(std::uint64_t w, std::int64_t q, std::uint64_t *bits) {
     return true;
 }
 
+// 5^k for k in [0, 27], each below 2^63.
+constexpr int max_exact_fraction = 27;
+constexpr auto powers_of_five = [] {
+    std::array<std::uint64_t, max_exact_fraction + 1> t{};
+    std::uint64_t p = 1;
+    for (auto &e : t) e = p, p *= 5;
+    return t;
+}();
+
+// The bits of w * 10^q, w > 0, where a double holds it exactly: q in [-27, -1]
+// with 5^-q dividing w, so that the value is m * 2^q for m = w / 5^-q, and m
+// below 2^53. The truncated product of scale() leaves such a value just below
+// a rounding boundary, where it cannot decide; here the double of m, exact,
+// has its exponent lowered by -q (it stays far above the subnormals).
+[[gnu::noinline]] bool exact_fraction(std::uint64_t w, std::int64_t q, std::uint64_t *bits) {
+    if (q >= 0 || q < -max_exact_fraction) return false;
+    const std::uint64_t five = powers_of_five[static_cast<std::size_t>(-q)];
+    if (w % five != 0 || w / five >= std::uint64_t{1} << 53) return false;
+    const double m = static_cast<double>(w / five);
+    *bits = std::bit_cast<std::uint64_t>(m) - (static_cast<std::uint64_t>(-q) << mantissa_bits);
+    return true;
+}
+
 } // namespace
 
 bool fast_real(std::uint64_t w, std::int64_t q, double *v) {
     std::uint64_t bits = 0;
-    if (w != 0 && !scale(w, q, &bits)) return false;
+    if (w != 0 && !scale(w, q, &bits) && !exact_fraction(w, q, &bits)) return false;
     *v = std::bit_cast<double>(bits);
     return true;
 }

@@ -64,8 +64,8 @@ template <class Convert>
 // The usual number's form, which goes nowhere but to convert, can stay in
 // registers: a conversion reads none of its digits again. convert (a lambda
 // holding the output pointer) is passed by value, so that the other roads are
-// tail calls.
-template <class Convert>
+// tail calls. The usual number's digits are summed in W (parse_usual).
+template <class W, class Convert>
 COLVANE_INLINE int number(const char *src, const Span &s, const Kit &k, Convert convert) {
     if (s.first > s.last) return ST_NODATA;
     if (!s.plain && static_cast<std::size_t>(s.last - s.first) + 1 >= stack_text)
@@ -73,7 +73,7 @@ COLVANE_INLINE int number(const char *src, const Span &s, const Kit &k, Convert 
     const char *p, *end;
     in_place(src, s, &p, &end);
     ParsedNumber n;
-    if (!parse_usual(p, end, &n)) return unusual(src, s, k, convert);
+    if (!parse_usual<W>(p, end, &n)) return unusual(src, s, k, convert);
     convert(n);
     return ST_OK;
 }
@@ -81,11 +81,11 @@ COLVANE_INLINE int number(const char *src, const Span &s, const Kit &k, Convert 
 } // namespace
 
 int span_int(const char *src, const Span &s, std::int32_t *out, const Kit &k) {
-    return number(src, s, k, [out](const ParsedNumber &n) { *out = int_of(n); });
+    return number<std::uint32_t>(src, s, k, [out](const ParsedNumber &n) { *out = int_of(n); });
 }
 
 int span_real(const char *src, const Span &s, double *out, const Kit &k) {
-    return number(src, s, k, [out](const ParsedNumber &n) { *out = real_of(n); });
+    return number<std::uint64_t>(src, s, k, [out](const ParsedNumber &n) { *out = real_of(n); });
 }
 
 } // namespace colvane

@@ -14,8 +14,10 @@
 #include "internal.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace colvane {
 
@@ -192,19 +194,54 @@ template <Text T>
     return status(seen | classes<T>(p, end));
 }
 
+namespace parse {
+
+// The four bytes at p as one number, p[0] its low byte, on every platform.
+COLVANE_INLINE std::uint32_t four_bytes(const char *p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big)
+        w = (w >> 24) | ((w >> 8) & 0xFF00) | ((w << 8) & 0xFF0000) | (w << 24);
+    return w;
+}
+
+// The thousands group at p, which is a comma: when the comma and the three
+// bytes after it are a comma and three digits, true with w advanced by the
+// digits, read at once. The comma becomes 0 and the digits their values; a
+// byte above 9 (no digit) gets its high bit once 0x76 is added to it (a byte
+// from 0x8A on carries into the next one, but has its own high bit already).
+// Then each pair of bytes becomes its two digits' value, and the two pairs
+// one value, 0 * 1000 + the group's; no product carries into a byte or half
+// that it does not own.
+// In 32 bits the sum wraps around as the digit by digit sum would.
+template <class W>
+COLVANE_INLINE bool thousands_group(const char *p, W &w) {
+    std::uint32_t v = four_bytes(p) ^ 0x3030302C;
+    if ((((v + 0x76767676) | v) & 0x80808080) != 0) return false;
+    v = (v * (10 * 256 + 1)) >> 8;
+    v = ((v & 0x00FF00FF) * (100 * 65536 + 1)) >> 16;
+    w = w * 1000 + v;
+    return true;
+}
+
+} // namespace parse
+
 // The digits from p, commas among them, as digit_run reads them, for the
 // usual number: the commas are counted in *commas. Returns the first byte
-// past the run.
-COLVANE_INLINE const char *usual_run(const char *p, const char *end, std::uint64_t &w,
-                                     std::ptrdiff_t &commas) {
+// past the run. A comma and the three digits of a thousands group after it
+// are read at once.
+template <class W>
+COLVANE_INLINE const char *usual_run(const char *p, const char *end, W &w, std::ptrdiff_t &commas) {
     for (; p < end; ++p) {
         // digit_value wraps every byte below '0' around to far above 9.
-        if (const unsigned v = digit_value(*p); v <= 9)
+        if (const unsigned v = digit_value(*p); v <= 9) {
             w = w * 10 + v;
-        else if (*p == ',')
+        } else if (*p == ',') {
             ++commas;
-        else
+            if (end - p >= 4 && parse::thousands_group(p, w)) p += 3;
+        } else {
             break;
+        }
     }
     return p;
 }
@@ -212,13 +249,16 @@ COLVANE_INLINE const char *usual_run(const char *p, const char *end, std::uint64
 // The usual number, read in a pass of its own: an optional sign, then 1 to
 // 19 digits with at most one full stop among them and commas anywhere among
 // them, and nothing after them. Its parsed form in *n and true; false for any
-// other text, which parse_any reads.
+// other text, which parse_any reads. The digits are summed in W: 64 bits, or
+// for the integer alone 32, where mantissa is then that sum, wrapped around
+// in 32 bits (32-bit x86 code sums 64 bits with two multiplications a digit).
+template <class W = std::uint64_t>
 COLVANE_INLINE bool parse_usual(const char *p, const char *end, ParsedNumber *n) {
     const char *d = p + (p < end && (*p == '-' || *p == '+'));
-    std::uint64_t w = 0;
+    W w = 0;
     std::ptrdiff_t commas = 0;
     const char *dot = usual_run(d, end, w, commas), *f = dot, *q = dot;
-    const std::uint64_t whole = w;
+    const W whole = w;
     const std::ptrdiff_t whole_digits = (dot - d) - commas;
     if (q < end && *q == '.') q = usual_run(f = q + 1, end, w, commas);
     const std::ptrdiff_t digits = (q - d) - commas - (f - dot);

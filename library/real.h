@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The real of a parsed number (parse.h), in stages: an integer below 2^53 as
 // it stands; otherwise the Eisel-Lemire algorithm (fast_real.cpp, with its
-// table pow5.h), which decides the usual numbers; and the simple decimal
-// conversion (decimal.cpp), which decides every number the other two leave
-// and every number of more than 19 significant digits.
+// table pow5.h), which decides the usual numbers, and where it cannot, a
+// fraction that a double holds exactly (12.5, 3.0) as it stands; and the
+// simple decimal conversion (decimal.cpp), which decides every number the
+// others leave and every number of more than 19 significant digits.
 // All three use integer operations only, so the result is correctly rounded
 // and the same on every platform and in every rounding mode.
 #pragma once
@@ -15,8 +16,9 @@
 namespace colvane {
 
 // The correctly rounded double of w * 10^q for w of at most 19 digits (0 is
-// 0.0), or false where the algorithm cannot decide: a product that may round
-// across a boundary, or a result that would be subnormal or infinite.
+// 0.0), or false where neither the algorithm nor the exact fraction decides:
+// a product that may round across a boundary, or a result that would be
+// subnormal or infinite.
 bool fast_real(std::uint64_t w, std::int64_t q, double *v);
 
 // The simple decimal conversion: the correctly rounded double of w * 10^q,

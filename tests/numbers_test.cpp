@@ -44,6 +44,17 @@ double real_text(const std::string &text) {
     return real_of(n);
 }
 
+// What reads differently in text and in after, the text without its commas:
+// the status, the integer or the real; "" when they read the same. *n gets
+// the form of text.
+std::string reading_differs(std::string_view text, std::string_view after, ParsedNumber *n) {
+    ParsedNumber without;
+    if (parsed(text, n) != parsed(after, &without)) return "status";
+    if (int_of(*n) != int_of(without)) return "integer";
+    if (!same_bits(real_of(*n), real_of(without))) return "real";
+    return {};
+}
+
 struct CheckRow {
     const char *text;
     const char *after;
@@ -88,11 +99,9 @@ TEST(Numbers, CheckVetsBytesAndRemovesCommas) {
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
-        ParsedNumber n, without;
+        ParsedNumber n;
         EXPECT_EQ(parsed(r.text, &n), r.st);
-        EXPECT_EQ(parsed(r.after, &without), r.st);
-        EXPECT_EQ(int_of(n), int_of(without));
-        EXPECT_TRUE(same_bits(real_of(n), real_of(without)));
+        EXPECT_EQ(reading_differs(r.text, r.after, &n), "");
     }
 }
 
@@ -153,12 +162,15 @@ TEST(Numbers, UsualPassAgreesWithTheWholeGrammar) {
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
         const char *end = r.text + std::strlen(r.text);
-        ParsedNumber usual, any;
+        ParsedNumber usual, any, narrow{};
         ASSERT_EQ(parse_usual(r.text, end, &usual), r.usual);
+        // The pass that sums the digits in 32 bits, for the integer alone.
+        ASSERT_EQ(parse_usual<std::uint32_t>(r.text, end, &narrow), r.usual);
         const int st = parse_any<Text::unquoted>(r.text, end, &any);
         if (r.usual) {
             EXPECT_EQ(st, ST_OK);
             EXPECT_EQ(form_differs(usual, any), "");
+            EXPECT_EQ(int_of(narrow), int_of(any));
         }
     }
     // Random texts of the bytes the short pass reads.
@@ -168,10 +180,99 @@ TEST(Numbers, UsualPassAgreesWithTheWholeGrammar) {
         std::string t(static_cast<std::size_t>(rng() % 24), ' ');
         for (char &c : t) c = bytes[static_cast<std::size_t>(rng() % bytes.size())];
         SCOPED_TRACE(shown(t));
-        ParsedNumber usual, any;
+        ParsedNumber usual, any, narrow{};
         const int st = parse_any<Text::raw>(t.data(), t.data() + t.size(), &any);
-        if (!parse_usual(t.data(), t.data() + t.size(), &usual)) continue;
+        const bool took = parse_usual<std::uint32_t>(t.data(), t.data() + t.size(), &narrow);
+        ASSERT_EQ(parse_usual(t.data(), t.data() + t.size(), &usual), took);
+        if (!took) continue;
         ASSERT_EQ(st, ST_OK);
+        ASSERT_EQ(form_differs(usual, any), "");
+        ASSERT_EQ(int_of(narrow), int_of(any));
+    }
+}
+
+// Thousands groups: a comma and three digits read at once where they stand
+// whole before the text's end, the byte loop elsewhere. Each text reads as
+// the text with its commas removed (`after`): the same usual form, integer
+// and real.
+struct GroupRow {
+    const char *text;
+    const char *after;
+    bool usual;
+};
+
+TEST(Numbers, ThousandsGroupsReadAsTheirDigits) {
+    const GroupRow rows[] = {
+        {"1,234", "1234", true},
+        {"6,781,060", "6781060", true},
+        {"-1,000", "-1000", true},
+        {"+999,999,999", "+999999999", true},
+        {"9,999,999,999,999,999,999", "9999999999999999999", true},    // 19 digits
+        {"18,446,744,073,709,551,617", "18446744073709551617", false}, // 20 digits
+        {"1,234,567.5", "1234567.5", true},
+        {"0.123,456", "0.123456", true},
+        {",123", "123", true},
+        {",123,456", "123456", true},
+        {"1,23", "123", true},     // three bytes left: no group
+        {"1,2345", "12345", true}, // a group, then a digit
+        {"1,234,5", "12345", true},
+        {"1,,234", "1234", true}, // a comma where a digit stands in the group
+        {"1,2,3,4", "1234", true},
+        {"1,23,", "123", true},
+        {"1,234,", "1234", true},
+        {"1,00.", "100.", true}, // a full stop in the group
+        {"1,0.05", "10.05", true},
+        {"1,00-", "100-", false}, // bytes below '0' in the group
+        {"1,/00", "1/00", false},
+        {"1,00:", "100:", false}, // and above '9'
+        {"1,\xFF"
+         "00",
+         "1\xFF"
+         "00",
+         false}, // a byte that carries in the sum
+        {"1,0\x8A"
+         "0",
+         "10\x8A"
+         "0",
+         false},
+        {"1,00\x89", "100\x89", false},
+        {"1,00e5", "100e5", false},
+        {"1,234 ", "1234 ", false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(shown(r.text));
+        const char *end = r.text + std::strlen(r.text);
+        ParsedNumber usual, n, after;
+        ASSERT_EQ(parse_usual(r.text, end, &usual), r.usual);
+        EXPECT_EQ(reading_differs(r.text, r.after, &n), "");
+        parsed(r.after, &after);
+        if (r.usual) {
+            EXPECT_EQ(form_differs(usual, after), "");
+        }
+    }
+    // Random grouped numbers, a byte of some of them changed to one that a
+    // group may not hold or a digit of a group dropped, each against its
+    // digits with the commas removed.
+    std::mt19937_64 rng(20261221);
+    const auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    const std::string odd = ",./:-+e \x8A\xFF";
+    for (int i = 0; i < 200000; ++i) {
+        std::string t(1 + below(3), '0');
+        for (auto groups = below(7); groups > 0; --groups) t += ",000";
+        for (char &c : t)
+            if (c == '0') c = static_cast<char>('0' + below(10));
+        if (below(2)) t[below(t.size())] = odd[below(odd.size())];
+        if (below(4) == 0) t.erase(below(t.size()), 1);
+        if (below(4) == 0) t += ".5";
+        SCOPED_TRACE(shown(t));
+        std::string removed;
+        for (char c : t)
+            if (c != ',') removed += c;
+        ParsedNumber n, usual, any;
+        ASSERT_EQ(reading_differs(t, removed, &n), "");
+        const char *begin = t.data(), *end = begin + t.size();
+        if (!parse_usual(begin, end, &usual)) continue;
+        ASSERT_EQ(parse_any<Text::unquoted>(begin, end, &any), ST_OK);
         ASSERT_EQ(form_differs(usual, any), "");
     }
 }
@@ -267,6 +368,19 @@ TEST(Numbers, RealConversionIsCorrectlyRoundedWithSignedLimits) {
         {"2.2250738585072011e-308", 2.2250738585072011e-308},
         {"0.30000000000000004441", 0.30000000000000004441},
         {"123456789012345678901234567890e-20", 123456789012345678901234567890e-20},
+        // Fractions that a double holds exactly, where the truncated product
+        // cannot decide: 5^-q divides the digits.
+        {"12.5", 12.5},
+        {"3.0", 3.0},
+        {"-0.75", -0.75},
+        {"777.50", 777.5},
+        {"0.0625e-3", 0.0000625},
+        {"0.000000007450580596923828125", 0x1p-27},                       // 5^27 divides
+        {"0.0000000037252902984619140625", 0x1p-28},                      // 20 digits
+        {"4503599627370495.5", 4503599627370495.5},                       // 2^53 - 1 halves
+        {"9007199254740991.5", 9007199254740992.0},                       // a tie, to even
+        {"9007199254740993.0", 9007199254740992.0},                       // m past 2^53
+        {"1.00000000000000011102230246251565404236316680908203125", 1.0}, // a tie
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(shown(r.text));
@@ -491,6 +605,44 @@ TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
         }
         if (pick(0, 1)) t += "e" + std::to_string(pick(-360, 340));
         expect_as_strtod(t);
+    }
+    // Fractions that a double holds exactly, m * 2^-k written out in k places
+    // (m * 5^k, its digits), some with zeros after them, and the texts one
+    // unit of their last place beside them.
+    for (int i = 0; i < 20000; ++i) {
+        const int k = pick(1, 27);
+        std::uint64_t five = 1;
+        for (int j = 0; j < k; ++j) five *= 5;
+        const std::uint64_t m =
+            1 + rng() % (UINT64_MAX / five < (std::uint64_t{1} << 53) ? UINT64_MAX / five
+                                                                      : std::uint64_t{1} << 53);
+        std::string digits = std::to_string(m * five);
+        if (digits.size() <= static_cast<std::size_t>(k))
+            digits.insert(0, static_cast<std::size_t>(k) + 1 - digits.size(), '0');
+        const std::string t = digits.insert(digits.size() - static_cast<std::size_t>(k), ".") +
+                              std::string(static_cast<std::size_t>(pick(0, 1) * pick(0, 3)), '0');
+        SCOPED_TRACE(t);
+        ASSERT_TRUE(same_bits(std::ldexp(static_cast<double>(m), -k), real_text(t)));
+        expect_as_strtod(t);
+        std::string up = t, down = t;
+        for (auto c = up.rbegin(); c != up.rend(); ++c) {
+            if (*c == '.') continue;
+            if (*c != '9') {
+                ++*c;
+                break;
+            }
+            *c = '0';
+        }
+        expect_as_strtod(up);
+        for (auto c = down.rbegin(); c != down.rend() && m * five > 1; ++c) {
+            if (*c == '.') continue;
+            if (*c != '0') {
+                --*c;
+                break;
+            }
+            *c = '9';
+        }
+        expect_as_strtod(down);
     }
     // Exact midpoints between neighbouring doubles, the same padded with zeros,
     // and the texts just beside them. Their results are known without a

@@ -15,6 +15,13 @@ struct Avx2_32Byte : Avx2 {
     using Mask = std::uint32_t;
     static constexpr unsigned width = 32;
     static constexpr std::uintptr_t align = 32;
+    // The field walk takes every block's quote parity by the carry-less
+    // product (walk.h): with twice the blocks of a 64-byte kit, the branch
+    // that skips it for a block with no separator costs more than it saves.
+    // Under Wine, against the branch: sget every field 0.93 on the columns'
+    // lines, 0.82 on wide records, 0.94 on varied ones; 1.09 on the 3.7 KB
+    // quoted field.
+    static constexpr bool every_block_prefix_xor = true;
     // eq and ends, one register's compares, are the AVX2 kit's.
 
     // Reads past the NUL: see blocks.h; an aligned 32-byte load never crosses a

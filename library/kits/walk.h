@@ -24,21 +24,24 @@
 namespace colvane::walk {
 namespace {
 
-// An address difference as a record index (below zero for a block that starts
-// before the record).
-COLVANE_INLINE std::ptrdiff_t index_of(std::uintptr_t i) { return static_cast<std::ptrdiff_t>(i); }
-
 // Where the walk is among a record's blocks, from the one that holds its first
-// byte to the one that holds its NUL: the block's address, the record index of
-// its bit 0 (below zero for a first block that starts before the record) and
-// the bits that are bytes of the record, as far as its start tells.
-// Every mask below is of the kit's Mask type, one bit a byte of its blocks.
+// byte to the one that holds its NUL: the block's address, the record's
+// address and the bits that are bytes of the record, as far as its start
+// tells. Every mask below is of the kit's Mask type, one bit a byte of its
+// blocks.
 template <class M>
 struct Cursor {
-    std::uintptr_t address;
-    std::ptrdiff_t index;
+    std::uintptr_t address, record;
     M keep;
 };
+
+// The record index of the block's bit 0 (below zero for a first block that
+// starts before the record), taken where it is needed rather than carried from
+// block to block, where it held one more register (32-bit x86 has few).
+template <class M>
+COLVANE_INLINE std::ptrdiff_t index_of(const Cursor<M> &c) {
+    return static_cast<std::ptrdiff_t>(c.address - c.record);
+}
 
 template <class K>
 using CursorOf = Cursor<typename K::Mask>;
@@ -48,14 +51,13 @@ COLVANE_INLINE CursorOf<K> first_block(const char *rec) {
     using M = typename K::Mask;
     const auto r = reinterpret_cast<std::uintptr_t>(rec);
     const std::uintptr_t a = r & ~(K::align - 1);
-    return CursorOf<K>{a, index_of(a - r), static_cast<M>(~M{0} << (r - a))};
+    return CursorOf<K>{a, r, static_cast<M>(~M{0} << (r - a))};
 }
 
 template <class K>
 COLVANE_INLINE void next_block(CursorOf<K> &c) {
     using M = typename K::Mask;
     c.address += K::width;
-    c.index += static_cast<std::ptrdiff_t>(K::width);
     c.keep = static_cast<M>(~M{0});
 }
 
@@ -128,11 +130,12 @@ COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
 template <class K>
 COLVANE_INLINE std::size_t length_within(const char *rec, std::size_t limit) {
     for (CursorOf<K> c = first_block<K>(rec);; next_block<K>(c)) {
-        if (c.index >= 0 && static_cast<std::size_t>(c.index) >= limit) return limit;
+        const std::ptrdiff_t index = index_of(c);
+        if (index >= 0 && static_cast<std::size_t>(index) >= limit) return limit;
         unsigned end;
         block<K>(c, '\0', end);
         if (end < K::width) {
-            const auto len = static_cast<std::size_t>(c.index + end);
+            const auto len = static_cast<std::size_t>(index + end);
             return len < limit ? len : limit;
         }
     }
@@ -155,6 +158,14 @@ COLVANE_INLINE auto line_block(const CursorOf<K> &c, char sep) {
     return b;
 }
 
+// A kit may take the quote parity of every block of the first line by its
+// prefix XOR (its constant every_block_prefix_xor), as the count does, and not
+// than through the branch below.
+template <class K>
+concept EveryBlockPrefixXor = requires {
+    requires K::every_block_prefix_xor;
+};
+
 // Moves to the next block of the first line and gives its unquoted separators.
 // A block with no separator and no end (the inside of a long quoted field)
 // only updates the quote parity: a branch that such fields keep predicted,
@@ -163,7 +174,7 @@ template <class K, class B, class M = typename K::Mask>
 COLVANE_INLINE M next_line_block(CursorOf<K> &c, B &b, char sep, M &inside) {
     next_block<K>(c);
     b = line_block<K>(c, sep);
-    if (b.sep | b.eol) return unquoted<K>(b, inside);
+    if (EveryBlockPrefixXor<K> || (b.sep | b.eol)) return unquoted<K>(b, inside);
     inside ^= static_cast<M>(M{0} - static_cast<M>(K::popcount(b.quote) & 1));
     return 0;
 }
@@ -202,11 +213,12 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
         const std::ptrdiff_t here = K::popcount(seps);
         if (here >= need) {
             const std::ptrdiff_t opening = K::select(seps, need - 1);
-            first = c.index + opening + 1;
+            first = index_of(c) + opening + 1;
             from = static_cast<M>(~M{0} << opening << 1);
             break;
         }
-        if (b.eol) return later_line_field<K>(rec, n, c.index + std::countr_zero(b.eol), sep, f);
+        if (b.eol)
+            return later_line_field<K>(rec, n, index_of(c) + std::countr_zero(b.eol), sep, f);
         need -= here;
         seps = next_line_block<K>(c, b, sep, inside);
     }
@@ -215,7 +227,7 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
         if (const M stop = static_cast<M>((seps | b.eol) & from)) {
             const auto e = static_cast<unsigned>(std::countr_zero(stop));
             quotes += K::popcount(static_cast<M>(b.quote & from & low_bits<M>(e)));
-            const std::ptrdiff_t last = c.index + e - 1;
+            const std::ptrdiff_t last = index_of(c) + e - 1;
             // Two quotes make the span two bytes or more, so rec[last] is its own.
             const std::ptrdiff_t end = quotes == 2 ? last : first;
             const bool bare = (quotes == 2) & (rec[first] == '"') & (rec[end] == '"');
