@@ -492,6 +492,7 @@ typedef struct {
     int min_reps;
     const char *only; /* time only the measures whose names hold this text */
     const char *against;
+    const char *kit; /* --kit: the one kit timed, held to the old build */
     int kits, tsv, disturb;
 } Options;
 
@@ -502,7 +503,7 @@ static const int have_libcsv = 0;
 #endif
 
 static Side sides[MAX_SIDES];
-static int nsides, old_side = -1;
+static int nsides, old_side = -1, new_side = LIBRARY;
 static Shape shapes[BENCH_SHAPES];
 
 static void use(const Job *j) {
@@ -788,13 +789,15 @@ static void print_set(const Options *o, const Job *jobs, int njobs, const char *
     if (marked) printf("!: the results were unstable, or differ from the library's (see --tsv)\n");
 }
 
-/* --against: every measure of the library beside the old build's. */
+/* --against: every measure of the library, or of the kit that --kit names,
+   beside the old build's. */
 static void print_against(const Job *jobs, int njobs, const char *against) {
-    printf("\nthe library (new) against %s (old), ns a call (every field: a record)\n\n", against);
+    printf("\n%s (new) against %s (old), ns a call (every field: a record)\n\n",
+           new_side == LIBRARY ? "the library" : sides[new_side].name, against);
     printf("| measure | new ns | old ns | new/old |\n|---|---:|---:|---:|\n");
     for (int i = 0; i < njobs; ++i) {
         const Job *n = &jobs[i];
-        if (n->side != LIBRARY || n->reps == 0) continue;
+        if (n->side != new_side || n->reps == 0) continue;
         const Job *old = find(jobs, njobs, n->shape, old_side, n->measure, n->loop, n->fresh);
         if (!old || old->reps == 0) continue;
         const double a = ns_of(n), b = ns_of(old);
@@ -805,13 +808,15 @@ static void print_against(const Job *jobs, int njobs, const char *against) {
 
 static int usage(void) {
     fputs("usage: timing [--min-time SECONDS] [--reps N] [--only TEXT] [--against OLD]\n"
-          "              [--no-kits] [--tsv] [--disturb]\n"
+          "              [--no-kits] [--kit NAME] [--tsv] [--disturb]\n"
           "  --min-time  each measure is timed for at least this long (default 0.1)\n"
           "  --reps      and at least this many samples (default 5)\n"
           "  --only      time only the measures whose names contain TEXT\n"
           "  --against   time another build of the library beside this one (a path\n"
           "              to its libcolvane.so or Colvane.dll) and print new/old\n"
           "  --no-kits   the library's exports alone, not every kit\n"
+          "  --kit       of the kits, only the one of this name (as the tables name\n"
+          "              it, e.g. AVX2), which --against then holds to the old build\n"
           "  --tsv       one line per measure (name, ns, results' hash) for scripts\n"
           "  --disturb   every field's sget of a shape's records between two samples\n"
           "              of its measures (untimed), as a program that does more\n"
@@ -821,7 +826,7 @@ static int usage(void) {
 }
 
 int main(int argc, char **argv) {
-    Options o = {0.1e9, 5, NULL, NULL, 1, 0, 0};
+    Options o = {0.1e9, 5, NULL, NULL, NULL, 1, 0, 0};
     for (int i = 1; i < argc; ++i) {
         char *end = NULL;
         if (strcmp(argv[i], "--min-time") == 0 && i + 1 < argc) {
@@ -836,6 +841,8 @@ int main(int argc, char **argv) {
             o.only = argv[++i];
         } else if (strcmp(argv[i], "--against") == 0 && i + 1 < argc) {
             o.against = argv[++i];
+        } else if (strcmp(argv[i], "--kit") == 0 && i + 1 < argc) {
+            o.kit = argv[++i];
         } else if (strcmp(argv[i], "--no-kits") == 0) {
             o.kits = 0;
         } else if (strcmp(argv[i], "--tsv") == 0) {
@@ -851,13 +858,15 @@ int main(int argc, char **argv) {
        the old build. */
     sides[nsides++] = (Side){"library", -1, TAB_count, TAB_sget, TAB_iget, TAB_dget};
     for (int kit = timing_kits() - 1; o.kits && kit >= 0 && nsides < MAX_SIDES - 1; --kit) {
-        if (!timing_kit_runs(kit)) continue;
+        if (!timing_kit_runs(kit) || (o.kit && strcmp(o.kit, timing_kit_name(kit)) != 0)) continue;
+        if (o.kit) new_side = nsides;
         Side *s = &sides[nsides++];
         snprintf(s->name, sizeof s->name, "%s kit", timing_kit_name(kit));
         s->kit = kit;
         s->count = timing_count, s->sget = timing_sget;
         s->iget = timing_iget, s->dget = timing_dget;
     }
+    if (o.kit && new_side == LIBRARY) die("no such kit, or this processor does not run it", o.kit);
     if (o.against) {
         old_side = nsides;
         sides[nsides++] = load_old(o.against);

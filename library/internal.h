@@ -44,10 +44,13 @@ namespace colvane {
 // they stand. bare: their only quotes are the first and the last byte, and
 // they hold no LF, so the field's text is the bytes between those two as they
 // stand (a quoted field without doubled quotes, the usual quoted field).
+// one_line: they hold no LF (a field of the first line), so unquoting them
+// need look for quotes alone.
 struct Span {
     std::ptrdiff_t first, last;
     bool plain = false;
     bool bare = false;
+    bool one_line = false;
 };
 
 // A kit's row: its routines, compiled for its instructions in its own file

@@ -139,41 +139,50 @@ TEST(Unquote, SpansCopyUnquoted) {
         EXPECT_EQ(oracle::span_copy(r.src, out, r.first, r.last), r.st);
         EXPECT_STREQ(out, r.want);
         if (r.st != 0) continue;
-        for (const Kit *k : kits_here()) {
-            SCOPED_TRACE(kit_name(*k));
-            std::memset(out, 'X', sizeof out);
-            const Span s{r.first, r.last};
-            EXPECT_EQ(k->unquote(r.src, s, out), std::strlen(r.want));
-            EXPECT_STREQ(out, r.want);
-            EXPECT_EQ(k->unquoted_length(r.src, s), std::strlen(r.want));
-        }
+        // A span without an LF is unquoted the same when it says so.
+        const bool lf = std::memchr(r.src + r.first, '\n', std::size_t(r.last - r.first + 1));
+        for (const Kit *k : kits_here())
+            for (const bool one_line : {false, true}) {
+                if (one_line && lf) continue;
+                SCOPED_TRACE(kit_name(*k) + (one_line ? ", one line" : ""));
+                std::memset(out, 'X', sizeof out);
+                const Span s{r.first, r.last, false, false, one_line};
+                EXPECT_EQ(k->unquote(r.src, s, out), std::strlen(r.want));
+                EXPECT_STREQ(out, r.want);
+                EXPECT_EQ(k->unquoted_length(r.src, s), std::strlen(r.want));
+            }
     }
 }
 
 // Runs of quotes that start at every offset of a block and cross into the
 // next: the block unquoting carries whether the last quote of a block was dropped,
 // and must copy and count as the portable kit does, for fields that start
-// anywhere in a block.
+// anywhere in a block; with an LF among them, and without one in a span that
+// says it has none (a field of the first line), whose quotes are looked for
+// alone.
 TEST(Unquote, QuoteRunsAcrossBlocksCopyAsThePortableKitDoes) {
     const Kit &portable = portable_kit();
-    for (std::size_t lead = 0; lead < 64; ++lead)
-        for (std::size_t run = 1; run <= 7; ++run)
-            for (std::size_t at = 0; at < 140; at += 7) {
-                std::string rec = std::string(lead, 'x') + "\"" + std::string(at, 'a') +
-                                  std::string(run, '"') + "b\nc" + std::string(run + 1, '"') +
-                                  "d\"";
-                const Span s{static_cast<std::ptrdiff_t>(lead),
-                             static_cast<std::ptrdiff_t>(rec.size()) - 1};
-                std::vector<char> want(rec.size() + 1), got(rec.size() + 1);
-                const std::size_t n = portable.unquote(rec.c_str(), s, want.data());
-                for (const Kit *k : kits_here()) {
-                    SCOPED_TRACE(kit_name(*k) + " lead " + std::to_string(lead) + " run " +
-                                 std::to_string(run) + " at " + std::to_string(at));
-                    ASSERT_EQ(k->unquote(rec.c_str(), s, got.data()), n);
-                    ASSERT_STREQ(got.data(), want.data());
-                    ASSERT_EQ(k->unquoted_length(rec.c_str(), s), n);
+    for (const bool one_line : {false, true})
+        for (std::size_t lead = 0; lead < 64; ++lead)
+            for (std::size_t run = 1; run <= 7; ++run)
+                for (std::size_t at = 0; at < 140; at += 7) {
+                    std::string rec = std::string(lead, 'x') + "\"" + std::string(at, 'a') +
+                                      std::string(run, '"') + (one_line ? "b c" : "b\nc") +
+                                      std::string(run + 1, '"') + "d\"";
+                    const Span s{static_cast<std::ptrdiff_t>(lead),
+                                 static_cast<std::ptrdiff_t>(rec.size()) - 1, false, false,
+                                 one_line};
+                    std::vector<char> want(rec.size() + 1), got(rec.size() + 1);
+                    const std::size_t n = portable.unquote(rec.c_str(), s, want.data());
+                    for (const Kit *k : kits_here()) {
+                        SCOPED_TRACE(kit_name(*k) + (one_line ? " one line" : "") + " lead " +
+                                     std::to_string(lead) + " run " + std::to_string(run) + " at " +
+                                     std::to_string(at));
+                        ASSERT_EQ(k->unquote(rec.c_str(), s, got.data()), n);
+                        ASSERT_STREQ(got.data(), want.data());
+                        ASSERT_EQ(k->unquoted_length(rec.c_str(), s), n);
+                    }
                 }
-            }
 }
 
 // Records that give long fields, many empty ones and every kind of line end.

@@ -13,6 +13,10 @@ namespace colvane {
 struct Avx2 : X86Bits {
     static constexpr const char *name = "AVX2";
     static constexpr std::uintptr_t align = 64;
+#if defined(__x86_64__)
+    // The walks carry a block's record index (walk.h's index_of).
+    static constexpr bool carry_index = true;
+#endif
 
     // Each compare of one 32-byte register gives a 32-bit mask; the 64-byte
     // block's mask joins two. The kit of 32-byte blocks (avx2_32byte.h) uses
@@ -85,6 +89,11 @@ struct Avx2 : X86Bits {
         std::memcpy(to, b, N);
     }
 
+    static COLVANE_AVX2 inline std::uint64_t quotes(const char *p) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+        return eq(lo, hi, '"');
+    }
     static COLVANE_AVX2 inline std::uint64_t stops(const char *p) {
         const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));

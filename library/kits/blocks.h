@@ -22,6 +22,7 @@
 //                          the NULs may stand in eol, with nul left 0
 //   stops(p)               bit i set where p[i] is a quote or an LF, for 64
 //                          bytes that all belong to the record
+//   quotes(p)              (optional) the same for quotes alone
 //   prefix_xor(x)          bit i is the XOR of bits 0..i of x
 //   popcount(x)            the number of set bits
 //   below(n)               bits 0..n - 1, for 0 <= n <= width

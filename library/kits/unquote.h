@@ -17,19 +17,36 @@
 
 namespace colvane::unquoting {
 
-// The first quote or LF in p..end - 1, or end. Every byte there belongs to the
-// record, so full blocks are loaded as they stand and the rest byte by byte.
+// A kit may find the quotes of 64 bytes alone (quotes(p): avx2.h), for spans
+// that hold no LF; other kits look for both there.
 template <class K>
-COLVANE_INLINE const char *next_stop(const char *p, const char *end) {
+concept QuoteFinder = requires(const char *p) {
+    K::quotes(p);
+};
+
+// The first quote, or LF where lf, in p..end - 1, or end. Every byte there
+// belongs to the record, so full blocks are loaded as they stand and the rest
+// byte by byte.
+template <class K>
+COLVANE_INLINE const char *next_stop(const char *p, const char *end, bool lf) {
+    if constexpr (QuoteFinder<K>) {
+        if (!lf) {
+            for (; end - p >= static_cast<std::ptrdiff_t>(block_size); p += block_size)
+                if (std::uint64_t m = K::quotes(p)) return p + std::countr_zero(m);
+            while (p < end && *p != '"') ++p;
+            return p;
+        }
+    }
     for (; end - p >= static_cast<std::ptrdiff_t>(block_size); p += block_size)
         if (std::uint64_t m = K::stops(p)) return p + std::countr_zero(m);
-    while (p < end && *p != '"' && *p != '\n') ++p;
+    while (p < end && *p != '"' && (!lf || *p != '\n')) ++p;
     return p;
 }
 
 // Walks a span under the rules above, handing each run of bytes that stays to
 // keep(from, count). The runs between the quotes and LFs are found a block at
-// a time, so a long quoted field costs about a copy.
+// a time, so a long quoted field costs about a copy; in a span of one line
+// the LFs are not looked for, as it holds none.
 template <class K, class Keep>
 COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
     const char *p = src + s.first, *last = src + s.last;
@@ -37,7 +54,7 @@ COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
     if (p == last) return;
     const char *run = ++p;
     while (p < last) {
-        const char *stop = next_stop<K>(p, last);
+        const char *stop = next_stop<K>(p, last, !s.one_line);
         if (stop == last) break;
         keep(run, static_cast<std::size_t>(stop - run));
         p = run = stop + 1;
@@ -63,30 +80,39 @@ concept BlockUnquoter = requires(const char *p, char *d) {
     K::template unquote<true>(p, 1, d);
 };
 
+// The n >= 1 bytes at p to dst, by the kit's moves where it has them.
+template <class K>
+COLVANE_INLINE void copy(const char *p, std::size_t n, char *dst) {
+    if constexpr (PlainCopier<K>)
+        K::copy_plain(p, n, dst);
+    else
+        std::memcpy(dst, p, n);
+}
+
 // For 0 <= s.first <= s.last <= strlen(src): writes the text and a NUL and
 // returns the text's length.
 template <class K>
 COLVANE_INLINE std::size_t unquote(const char *src, const Span &s, char *dst) {
     const auto n = static_cast<std::size_t>(s.last - s.first) + 1;
     std::size_t w = 0;
-    if (s.plain | s.bare) {
-        // One road for both, with no branch on which: a bare span's text is
-        // its bytes but the first and last, and may be empty.
-        const std::size_t b = s.bare;
-        w = n - 2 * b;
-        if (w > 0) {
-            if constexpr (PlainCopier<K>)
-                K::copy_plain(src + s.first + b, w, dst);
-            else
-                std::memcpy(dst, src + s.first + b, w);
-        }
+    // A branch for each kind of span: a plain span's copy then starts as soon
+    // as its first byte is known, while the bare flag, which waits on two
+    // loads of the record, is still on its way. On the varied records, where
+    // the branch is taken at random, it still costs less than that wait.
+    if (s.plain) {
+        w = n;
+        copy<K>(src + s.first, w, dst);
+    } else if (s.bare) {
+        w = n - 2;
+        if (w > 0) copy<K>(src + s.first + 1, w, dst);
     } else if constexpr (BlockUnquoter<K>) {
         w = K::template unquote<true>(src + s.first, n, dst);
     } else {
-        runs<K>(src, s, [&](const char *from, std::size_t count) {
-            std::memcpy(dst + w, from, count);
+        const auto keep = [&](const char *from, std::size_t count) {
+            if (count > 0) copy<K>(from, count, dst + w);
             w += count;
-        });
+        };
+        runs<K>(src, s, keep);
     }
     dst[w] = '\0';
     return w;
@@ -102,7 +128,8 @@ COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
         return K::template unquote<false>(src + s.first, n, nullptr);
     } else {
         std::size_t w = 0;
-        runs<K>(src, s, [&](const char *, std::size_t count) { w += count; });
+        const auto keep = [&](const char *, std::size_t count) { w += count; };
+        runs<K>(src, s, keep);
         return w;
     }
 }

@@ -26,38 +26,52 @@ namespace {
 
 // Where the walk is among a record's blocks, from the one that holds its first
 // byte to the one that holds its NUL: the block's address, the record's
-// address and the bits that are bytes of the record, as far as its start
-// tells. Every mask below is of the kit's Mask type, one bit a byte of its
-// blocks.
+// address, the record index of the block's bit 0 (below zero for a first
+// block that starts before the record) and the bits that are bytes of the
+// record, as far as its start tells. Every mask below is of the kit's Mask
+// type, one bit a byte of its blocks.
 template <class M>
 struct Cursor {
     std::uintptr_t address, record;
+    std::ptrdiff_t index;
     M keep;
 };
 
-// The record index of the block's bit 0 (below zero for a first block that
-// starts before the record), taken where it is needed rather than carried from
-// block to block, where it held one more register (32-bit x86 has few).
-template <class M>
-COLVANE_INLINE std::ptrdiff_t index_of(const Cursor<M> &c) {
-    return static_cast<std::ptrdiff_t>(c.address - c.record);
-}
-
 template <class K>
 using CursorOf = Cursor<typename K::Mask>;
+
+// A kit may carry the index from block to block (its constant carry_index);
+// other kits' walks take it from the two addresses where it is needed, and
+// the index carried goes unused, so the compiler drops it. Carried, it holds
+// one more register in every walk loop, which 32-bit x86 has too few for;
+// taken from the addresses, it costs the AVX2 kit's 64-bit walks 4 to 5% on
+// short records' fields (their registers fall out otherwise).
+template <class K>
+concept CarriesIndex = requires {
+    requires K::carry_index;
+};
+
+template <class K>
+COLVANE_INLINE std::ptrdiff_t index_of(const CursorOf<K> &c) {
+    if constexpr (CarriesIndex<K>)
+        return c.index;
+    else
+        return static_cast<std::ptrdiff_t>(c.address - c.record);
+}
 
 template <class K>
 COLVANE_INLINE CursorOf<K> first_block(const char *rec) {
     using M = typename K::Mask;
     const auto r = reinterpret_cast<std::uintptr_t>(rec);
     const std::uintptr_t a = r & ~(K::align - 1);
-    return CursorOf<K>{a, r, static_cast<M>(~M{0} << (r - a))};
+    return CursorOf<K>{a, r, static_cast<std::ptrdiff_t>(a - r), static_cast<M>(~M{0} << (r - a))};
 }
 
 template <class K>
 COLVANE_INLINE void next_block(CursorOf<K> &c) {
     using M = typename K::Mask;
     c.address += K::width;
+    c.index += static_cast<std::ptrdiff_t>(K::width);
     c.keep = static_cast<M>(~M{0});
 }
 
@@ -130,7 +144,7 @@ COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
 template <class K>
 COLVANE_INLINE std::size_t length_within(const char *rec, std::size_t limit) {
     for (CursorOf<K> c = first_block<K>(rec);; next_block<K>(c)) {
-        const std::ptrdiff_t index = index_of(c);
+        const std::ptrdiff_t index = index_of<K>(c);
         if (index >= 0 && static_cast<std::size_t>(index) >= limit) return limit;
         unsigned end;
         block<K>(c, '\0', end);
@@ -213,12 +227,12 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
         const std::ptrdiff_t here = K::popcount(seps);
         if (here >= need) {
             const std::ptrdiff_t opening = K::select(seps, need - 1);
-            first = index_of(c) + opening + 1;
+            first = index_of<K>(c) + opening + 1;
             from = static_cast<M>(~M{0} << opening << 1);
             break;
         }
         if (b.eol)
-            return later_line_field<K>(rec, n, index_of(c) + std::countr_zero(b.eol), sep, f);
+            return later_line_field<K>(rec, n, index_of<K>(c) + std::countr_zero(b.eol), sep, f);
         need -= here;
         seps = next_line_block<K>(c, b, sep, inside);
     }
@@ -227,11 +241,11 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
         if (const M stop = static_cast<M>((seps | b.eol) & from)) {
             const auto e = static_cast<unsigned>(std::countr_zero(stop));
             quotes += K::popcount(static_cast<M>(b.quote & from & low_bits<M>(e)));
-            const std::ptrdiff_t last = index_of(c) + e - 1;
+            const std::ptrdiff_t last = index_of<K>(c) + e - 1;
             // Two quotes make the span two bytes or more, so rec[last] is its own.
             const std::ptrdiff_t end = quotes == 2 ? last : first;
             const bool bare = (quotes == 2) & (rec[first] == '"') & (rec[end] == '"');
-            *f = Span{first, last, !quotes && first <= last, bare};
+            *f = Span{first, last, !quotes && first <= last, bare, true};
             return ST_OK;
         }
         quotes += K::popcount(static_cast<M>(b.quote & from));

@@ -73,7 +73,8 @@ std::string same_number(const std::string &what, Got got, Want want) {
 
 // The span of field n on kit k against the reference's: the same status, and
 // the same bytes where the field is not empty; a plain span holds no quote and
-// no LF, and a bare one holds them only as its first and last bytes, quotes.
+// no LF, a bare one holds them only as its first and last bytes, quotes, and
+// one of one line holds no LF.
 std::string same_span(const char *rec, int n, char sep, const colvane::Kit &k) {
     const std::string what = sep_name(sep) + " DLM_field on " + kit_name(k);
     colvane::Span got{-7, -7};
@@ -90,6 +91,8 @@ std::string same_span(const char *rec, int n, char sep, const colvane::Kit &k) {
         return what + ": bare span without its two quotes";
     for (std::ptrdiff_t i = got.first + 1; got.bare && i < got.last; ++i)
         if (rec[i] == '"' || rec[i] == '\n') return what + ": bare span holds a quote or LF inside";
+    for (std::ptrdiff_t i = got.first; got.one_line && i <= got.last; ++i)
+        if (rec[i] == '\n') return what + ": span of one line holds an LF";
     return {};
 }
 
