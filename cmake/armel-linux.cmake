@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Cross build for 32-bit ARM Linux with software floating point (Debian armel,
-# ARMv5TE) with g++-arm-linux-gnueabi; the programs run under qemu-arm. The
-# tests run the portable kit.
+# Debian armel, ARMv5TE with software floating point (g++-arm-linux-gnueabi,
+# qemu-arm): the portable kit.
 set(CMAKE_SYSTEM_PROCESSOR armv5tel)
 set(COLVANE_LINUX_TRIPLE arm-linux-gnueabi)
 set(COLVANE_QEMU_ARCH arm)

@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Cross build for 32-bit ARM Linux with hardware floating point (Debian armhf,
-# ARMv7-A) with g++-arm-linux-gnueabihf; the programs run under qemu-arm, on
-# the processor model that QEMU_CPU names (the test presets set it).
+# Debian armhf, ARMv7-A with hardware floating point (g++-arm-linux-gnueabihf,
+# qemu-arm): the portable and 32-bit NEON kits, on the model QEMU_CPU names.
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(COLVANE_LINUX_TRIPLE arm-linux-gnueabihf)
 set(COLVANE_QEMU_ARCH arm)

@@ -77,13 +77,6 @@ install(FILES ${PROJECT_BINARY_DIR}/ColvaneConfig.cmake
 # By default colvane.pc finds its prefix from its own place (${pcfiledir}), so
 # that a staged install works where it lies; a system package names its prefix.
 option(COLVANE_PKGCONFIG_RELOCATABLE "colvane.pc finds its prefix from its own place" ON)
-function(colvane_pc_path var dir)
-  if(IS_ABSOLUTE "${dir}")
-    set(${var} "${dir}" PARENT_SCOPE)
-  else()
-    set(${var} "\${prefix}/${dir}" PARENT_SCOPE)
-  endif()
-endfunction()
 if(COLVANE_PKGCONFIG_RELOCATABLE AND NOT IS_ABSOLUTE "${COLVANE_PKGCONFIG_DIR}")
   file(RELATIVE_PATH pc_up "/prefix/${COLVANE_PKGCONFIG_DIR}" "/prefix")
   string(REGEX REPLACE "/$" "" pc_up "${pc_up}")
@@ -91,8 +84,9 @@ if(COLVANE_PKGCONFIG_RELOCATABLE AND NOT IS_ABSOLUTE "${COLVANE_PKGCONFIG_DIR}")
 else()
   set(pc_prefix "${CMAKE_INSTALL_PREFIX}")
 endif()
-colvane_pc_path(pc_libdir "${CMAKE_INSTALL_LIBDIR}")
-colvane_pc_path(pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
+# The folders under the prefix, or as given where absolute.
+string(REGEX REPLACE "^([^/].*)$" "\${prefix}/\\1" pc_libdir "${CMAKE_INSTALL_LIBDIR}")
+string(REGEX REPLACE "^([^/].*)$" "\${prefix}/\\1" pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
 # -lcolvane: libcolvane.so or libcolvane.a, with MinGW libcolvane.dll.a;
 # -lColvane (Colvane.lib) for other Windows toolchains and a static MinGW build.
 # A static build's users get COLVANE_STATIC, as its CMake target gives.
@@ -101,9 +95,8 @@ if(WIN32 AND NOT (MINGW AND colvane_shared))
 else()
   set(pc_library colvane)
 endif()
-if(colvane_shared)
-  set(pc_cflags "")
-else()
+set(pc_cflags "")
+if(NOT colvane_shared)
   set(pc_cflags " -DCOLVANE_STATIC")
 endif()
 configure_file(cmake/colvane.pc.in ${PROJECT_BINARY_DIR}/colvane.pc @ONLY)

@@ -1,11 +1,9 @@
 # SPDX-License-Identifier: MIT
-# The part of the Linux cross toolchain files shared by every target: Debian's
-# cross compilers (g++-<triple>, with the target's C runtime and headers under
-# /usr/<triple>), and qemu-user to run the test programs, which finds the
-# target's loader and libraries under that folder. The caller sets
-# CMAKE_SYSTEM_PROCESSOR and COLVANE_LINUX_TRIPLE first, and COLVANE_QEMU_ARCH,
-# the target's name in qemu-<arch>, or its own CMAKE_CROSSCOMPILING_EMULATOR
-# (a target whose programs run on this machine without qemu).
+# The Linux cross toolchain files' shared part: Debian's g++-<triple>, with the
+# target's C runtime and headers under /usr/<triple>, where qemu-<arch> finds
+# the target's loader and libraries for the test programs. The caller sets
+# CMAKE_SYSTEM_PROCESSOR, COLVANE_LINUX_TRIPLE and COLVANE_QEMU_ARCH first, or
+# instead of the last its own CMAKE_CROSSCOMPILING_EMULATOR.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${COLVANE_LINUX_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${COLVANE_LINUX_TRIPLE}-g++)

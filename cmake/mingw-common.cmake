@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-# The part of the MinGW-w64 toolchain files shared by both widths; the caller
-# sets CMAKE_SYSTEM_PROCESSOR and COLVANE_MINGW_TRIPLE first.
-# The POSIX thread model, so that the C++ runtime has std::thread and std::mutex.
+# The MinGW-w64 toolchain files' shared part (the caller sets
+# CMAKE_SYSTEM_PROCESSOR and COLVANE_MINGW_TRIPLE first), in the POSIX thread
+# model, so that the C++ runtime has std::thread and std::mutex.
 set(CMAKE_C_COMPILER ${COLVANE_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${COLVANE_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${COLVANE_MINGW_TRIPLE}-windres)

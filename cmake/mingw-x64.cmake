@@ -1,6 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Cross build for 64-bit Windows with Debian's MinGW-w64 (x86_64-w64-mingw32); the
-# programs run under Wine.
+# 64-bit Windows with Debian's MinGW-w64 (x86_64-w64-mingw32), run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(COLVANE_MINGW_TRIPLE x86_64-w64-mingw32)

@@ -39,27 +39,23 @@ set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
 # The sample program stays out of the Debian packages.
 set(CPACK_COMPONENTS_ALL Runtime Development)
 
-# The Debian packages need a build configured for them (COLVANE_DEBIAN, as the
-# package preset does); cpack.cmake refuses to make them from any other.
-if(NOT WIN32)
-  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/debian/cpack.cmake)
-  set(CPACK_COLVANE_DEBIAN ${COLVANE_DEBIAN})
-endif()
 if(COLVANE_DEBIAN)
   include(${CMAKE_CURRENT_LIST_DIR}/debian/debian.cmake)
 endif()
-
-if(WIN32)
+if(NOT WIN32)
+  # The Debian packages need a build configured for them (COLVANE_DEBIAN, as
+  # the package preset does); cpack.cmake refuses to make them from any other.
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/debian/cpack.cmake)
+  set(CPACK_COLVANE_DEBIAN ${COLVANE_DEBIAN})
+else()
   # The zip's name and the MinGW-w64 compiler that README-windows.txt names.
+  set(colvane_windows_arch x64)
+  set(colvane_windows_gcc x86_64-w64-mingw32-gcc)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(colvane_windows_arch x86)
-    set(colvane_windows_bits 32)
     set(colvane_windows_gcc i686-w64-mingw32-gcc)
-  else()
-    set(colvane_windows_arch x64)
-    set(colvane_windows_bits 64)
-    set(colvane_windows_gcc x86_64-w64-mingw32-gcc)
   endif()
+  math(EXPR colvane_windows_bits "${CMAKE_SIZEOF_VOID_P} * 8")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME colvane-${PROJECT_VERSION}-windows-${colvane_windows_arch})
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

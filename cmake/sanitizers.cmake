@@ -1,12 +1,10 @@
 # SPDX-License-Identifier: MIT
-# COLVANE_SANITIZE: the sanitizers every target of the project is compiled and
-# linked with, a list such as "address;undefined" or "thread" (GCC and Clang).
-# A finding stops the program (no recovery), and frames keep their pointer for
-# the reports' stacks. The fuzz build compiles with libFuzzer's instrumentation
-# too; its programs add the fuzzer's main themselves (fuzz/CMakeLists.txt).
-# Configure a sanitized build with this list, not with -fsanitize in the
-# CMAKE_*_FLAGS: the parts of the build that cannot take a sanitizer runtime
-# (the Python example, Mono, the consumers) are left out when it is set.
+# COLVANE_SANITIZE: the sanitizers every target is compiled and linked with,
+# such as "address;undefined" or "thread" (GCC and Clang); a finding stops the
+# program, frames keep their pointer for the reports, and the fuzz build adds
+# libFuzzer's instrumentation. Set this, not -fsanitize in CMAKE_*_FLAGS: the
+# parts that cannot take a sanitizer runtime (the Python example, Mono, the
+# consumers) are left out when it is set.
 set(COLVANE_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address;undefined or thread")
 if(NOT COLVANE_SANITIZE)
   return()

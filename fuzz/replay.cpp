@@ -2,13 +2,16 @@
 // A fuzz target as a plain program: feeds each file of the folders or files
 // it is given to LLVMFuzzerTestOneInput once, in name order, in a buffer of
 // exactly the file's size, as libFuzzer does. A failed check aborts; an empty
-// corpus fails too. It ends by naming the kits that the target ran.
-//   replay_<target> <folder or file>...
+// corpus fails too. It ends by naming the kits that the target ran: every kit
+// of kits_here() with --every-kit (the differential target), else the
+// exports' kit.
+//   replay_<target> [--every-kit] <folder or file>...
 #include "kits.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,8 +39,9 @@ bool replay(const fs::path &file) {
 } // namespace
 
 int main(int argc, char **argv) {
+    const bool every_kit = argc > 1 && std::strcmp(argv[1], "--every-kit") == 0;
     std::vector<fs::path> files;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = every_kit ? 2 : 1; i < argc; ++i) {
         std::error_code ec;
         if (fs::is_directory(argv[i], ec)) {
             for (const fs::directory_entry &e : fs::directory_iterator(argv[i], ec))
@@ -58,10 +62,7 @@ int main(int argc, char **argv) {
         }
     }
     std::printf("replayed %zu inputs\n", files.size());
-#ifdef COLVANE_REPLAY_EVERY_KIT
-    print_kits_run(kits_here());
-#else
-    print_kits_run({&colvane::kit_best()});
-#endif
+    print_kits_run(every_kit ? kits_here()
+                             : std::vector<const colvane::Kit *>{&colvane::kit_best()});
     return files.empty() ? 1 : 0;
 }

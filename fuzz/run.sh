@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs every fuzz target of a build for a bounded time on a copy of its seed
-# corpus, JOBS targets at a time (default 1), and reports the executions of
-# each.
+# corpus, JOBS at a time (default 1), and reports the executions of each; a
+# fault fails the run, with its log and the input (as hex).
 #   fuzz/run.sh <build dir> [seconds per target] [jobs]
-# A target that finds a fault fails the run; its log and the input that
-# triggered it (as hex) are printed.
 set -euo pipefail
 build=$1
 seconds=${2:-60}
@@ -45,14 +43,11 @@ fuzz_one() {
 }
 
 names=()
-for target in "$build"/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
-  names+=("$(basename "$target")")
-  fuzz_one "$target" &
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-done
-wait || true
+for target in "$build"/fuzz/fuzz_*; do [ -x "$target" ] && names+=("$(basename "$target")"); done
 [ ${#names[@]} -gt 0 ] || { echo "no fuzz targets in $build/fuzz"; exit 1; }
+export -f fuzz_one
+export here seconds work
+printf '%s\0' "${names[@]/#/$build/fuzz/}" | xargs -0 -n 1 -P "$jobs" bash -c 'fuzz_one "$0"' || true
 failed=0
 for name in "${names[@]}"; do
   echo "-- $name"

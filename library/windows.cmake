@@ -3,28 +3,21 @@
 # names and their export numbers, carries a version resource and needs nothing
 # but KERNEL32.dll and the C runtime DLL.
 
-# Two more module-definition files, written from the list of exports that
-# CMakeLists.txt read (colvane_export_*): Colvane-link.def links the DLL with
-# MinGW; Colvane-by-number.def makes the import library for callers that bind
-# by export number (NONAME: the import names the number, not the function). In
-# 32-bit objects a stdcall function is named name@bytes; the DLL exports it as
-# name (--kill-at), while its import libraries keep name@bytes for the callers'
-# objects.
-set(colvane_link_def "LIBRARY Colvane\nEXPORTS\n")
-set(colvane_by_number_def "LIBRARY Colvane.dll\nEXPORTS\n")
-foreach(name number bytes IN ZIP_LISTS colvane_export_names colvane_export_numbers
-                                       colvane_export_bytes)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(internal ${name}@${bytes})
-  else()
-    set(internal ${name})
-  endif()
-  string(APPEND colvane_link_def "    ${internal} @${number}\n")
-  string(APPEND colvane_by_number_def "    ${internal} @${number} NONAME\n")
-endforeach()
-file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Colvane-link.def CONTENT "${colvane_link_def}")
+# Colvane-link.def links the DLL with MinGW; Colvane-by-number.def makes the
+# import library of callers that bind by number (NONAME: the import names the
+# number). 32-bit stdcall functions are name@bytes in objects, the DLL exports
+# them as name (--kill-at), its import libraries keep name@bytes.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(internal "\\2@\\3")
+else()
+  set(internal "\\2")
+endif()
+colvane_export_lines(colvane_link_def "    ${internal} @\\1")
+colvane_export_lines(colvane_by_number_def "    ${internal} @\\1 NONAME")
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Colvane-link.def
+     CONTENT "LIBRARY Colvane\nEXPORTS\n${colvane_link_def}")
 file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Colvane-by-number.def
-     CONTENT "${colvane_by_number_def}")
+     CONTENT "LIBRARY Colvane.dll\nEXPORTS\n${colvane_by_number_def}")
 
 enable_language(RC)
 configure_file(colvane.rc.in ${CMAKE_CURRENT_BINARY_DIR}/colvane.rc @ONLY)

@@ -1,13 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The one reader of include/colvane.h and library/exports.txt for the build's
-scripts and checks: the exports in number order, the header's prototypes,
-constants and the statuses each export's comment names, and the version.
-
-    import colvane            (with scripts/ on sys.path)
-    colvane.exports()         [Export(number, name, bytes), ...]
-    colvane.header()          Header(prototypes, order, constants, statuses)
-    colvane.version()         "x.y.z", from COLVANE_VERSION in colvane.h
-"""
+scripts and checks (import colvane, with scripts/ on sys.path): exports(),
+header() and version() below."""
 import re
 import sys
 from pathlib import Path
@@ -64,6 +58,7 @@ def statuses_in(text):
 
 
 def header(root=ROOT):
+    """The exports' prototypes and their order, the constants and each export's statuses."""
     text = (Path(root) / "include" / "colvane.h").read_text()
     flat = re.sub(r"\s+", " ", text)
     prototypes, order = {}, []
@@ -96,6 +91,7 @@ def header(root=ROOT):
 
 
 def version(root=ROOT):
+    """COLVANE_VERSION, "x.y.z", held to its MAJOR, MINOR and PATCH parts."""
     text = (Path(root) / "include/colvane.h").read_text()
     m = re.search(r'^#define COLVANE_VERSION "([0-9.]+)"$', text, re.M)
     parts = [re.search(rf"^#define COLVANE_VERSION_{p} ([0-9]+)$", text, re.M) for p in ("MAJOR", "MINOR", "PATCH")]

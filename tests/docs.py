@@ -27,13 +27,10 @@ MAN3 = colvane.ROOT / "man" / "man3"
 def page_text(name):
     """A page's own text, following a `.so` link once ("" when missing)."""
     path = MAN3 / f"{name}.3"
-    if not path.exists():
-        return ""
-    text = path.read_text()
-    m = re.match(r"\.so man3/(\w+)\.3", text)
-    if m:
-        target = MAN3 / f"{m[1]}.3"
-        return target.read_text() if target.exists() else ""
+    text = path.read_text() if path.exists() else ""
+    if m := re.match(r"\.so man3/(\w+)\.3", text):
+        path = MAN3 / f"{m[1]}.3"
+        text = path.read_text() if path.exists() else ""
     return text
 
 

@@ -1,12 +1,9 @@
 # SPDX-License-Identifier: MIT
-# The decimal-comma locale of the locale test, for a cross build to Linux.
-# Under qemu-user the target's C library reads the host's compiled locales,
-# which a C library of the other byte order rejects (s390x's, on this host), so
-# the test would skip. The build compiles de_DE.UTF-8 for the target's byte
-# order into a folder of its own; the tests given the properties
-# colvane_locale_properties (ENVIRONMENT LOCPATH=<folder>) read it from there.
-# Where localedef or the locale's sources (Debian: locales) are missing nothing
-# is compiled, and the test skips as it says.
+# The locale test's decimal-comma locale for a cross build to Linux, whose C
+# library under qemu-user reads the host's compiled locales and rejects those
+# of the other byte order (s390x's here): de_DE.UTF-8 compiled for the target's
+# byte order, read by the tests given colvane_locale_properties (LOCPATH).
+# Without localedef or the locale's sources (Debian: locales) the test skips.
 set(colvane_locale_properties "")
 if(NOT CMAKE_CROSSCOMPILING OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()

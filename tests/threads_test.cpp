@@ -24,7 +24,8 @@ constexpr int thread_count = 16;
 
 // Rounds over every call per thread. Under valgrind, which runs one thread at
 // a time and looks for memory faults rather than races, one round is enough:
-// tests/valgrind.sh sets COLVANE_THREAD_ROUNDS=1.
+// tests/valgrind.sh sets COLVANE_THREAD_ROUNDS=1. Under qemu-user, whose
+// threads are the host's with the host's memory order, the test presets set 4.
 int rounds_to_run() {
     const char *env = std::getenv("COLVANE_THREAD_ROUNDS");
     int n = env ? std::atoi(env) : 0;

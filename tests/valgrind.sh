@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs every unit-test program of a (non-sanitized) build under valgrind
-# memcheck, JOBS programs at a time (default 1): any invalid access, use of
-# uninitialised memory or leak fails it. valgrind.supp covers the block loads
-# that may pass a record's NUL (see there).
+# memcheck, JOBS at a time (default 1): any invalid access, use of
+# uninitialised memory or leak fails it (valgrind.supp: the block loads that
+# may pass a record's NUL).
 #   tests/valgrind.sh <build dir> [jobs]
-# The records longer than 2 GiB (Huge.*) are left out: valgrind cannot hold
-# them in its address space for long enough to matter. The thread test runs
-# one round instead of forty (valgrind serialises the threads anyway), and the
-# differential test the emulators' fifth of its records: each walks the same
-# code paths, and memcheck looks for faults on paths, not for results.
+# Huge.* is left out (valgrind cannot hold those records for long enough to
+# matter); the thread test runs one round (valgrind serialises the threads)
+# and the differential test a fifth of its records: memcheck looks for faults
+# on the same code paths, not for results.
 set -euo pipefail
 build=$1
 jobs=${2:-1}
@@ -39,19 +38,13 @@ memcheck() {
   return "$status"
 }
 
-names=()
-for program in "$build"/tests/*_test; do
-  [ -x "$program" ] || continue
-  names+=("$(basename "$program")")
-  memcheck "$program" &
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-done
-wait || true
-[ ${#names[@]} -gt 0 ] || { echo "no test programs in $build/tests"; exit 1; }
+programs=()
+for program in "$build"/tests/*_test; do [ -x "$program" ] && programs+=("$program"); done
+[ ${#programs[@]} -gt 0 ] || { echo "no test programs in $build/tests"; exit 1; }
+export -f memcheck
+export supp work
 failed=0
-for name in "${names[@]}"; do
-  cat "$work/$name.report"
-  if grep -q "^$name FAILED" "$work/$name.report"; then failed=1; fi
-done
-echo "valgrind: ${#names[@]} programs"
+printf '%s\0' "${programs[@]}" | xargs -0 -n 1 -P "$jobs" bash -c 'memcheck "$0"' || failed=1
+for program in "${programs[@]}"; do cat "$work/$(basename "$program").report"; done
+echo "valgrind: ${#programs[@]} programs"
 exit "$failed"

@@ -1,15 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Read by CPack before it makes the packages (CPACK_PROJECT_CONFIG_FILE). For the
-# Debian packages it gives libcolvane1 what dh_shlibdeps and dh_makeshlibs give
-# a Debian library package:
-#   - its dependencies, from dpkg-shlibdeps on the built library;
-#   - its symbols file: libcolvane1.symbols here, held to the library by
-#     dpkg-gensymbols -c4, so that an export missing from either stops the
-#     packaging with the difference;
-#   - its shlibs file, asking for the newest version in the symbols file;
-#   - the ldconfig trigger in place of maintainer scripts.
-# CPack's own dependency and shlibs generation stay off: with either on, it
-# adds postinst and postrm scripts that call ldconfig.
+# Read by CPack before it makes the packages (CPACK_PROJECT_CONFIG_FILE): for
+# the Debian packages, what dh_shlibdeps and dh_makeshlibs give a library
+# package, each below. CPack's own dependency and shlibs generation stay off:
+# with either on, it adds postinst and postrm scripts that call ldconfig.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -23,11 +16,12 @@ set(work ${CPACK_COLVANE_DEBIAN_BUILD}/${package})
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work}/debian)
 
-# dpkg-shlibdeps wants to run in a source package's folder, and reads a library
-# where its package holds it: in the package's tree (the folder with DEBIAN/),
-# at the path it is installed to, debian/libcolvane1/usr/lib/<triplet>/ here,
-# so that it knows the library's package and folder. DEB_HOST_ARCH is the
-# package's architecture, whose folders it looks the C runtime up in.
+# libcolvane1's dependencies: dpkg-shlibdeps wants to run in a source
+# package's folder, and reads a library where its package holds it: in the
+# package's tree (the folder with DEBIAN/), at the path it is installed to,
+# debian/libcolvane1/usr/lib/<triplet>/ here, so that it knows the library's
+# package and folder. DEB_HOST_ARCH is the package's architecture, whose
+# folders it looks the C runtime up in.
 file(WRITE ${work}/debian/control "")
 set(tree ${work}/debian/${package})
 file(MAKE_DIRECTORY ${tree}/DEBIAN)
@@ -42,6 +36,9 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "shlibs:Depends=([^\n]+)")
 endif()
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
 
+# Its symbols file: libcolvane1.symbols here, held to the library by
+# dpkg-gensymbols -c4, so that an export missing from either stops the
+# packaging with the difference.
 set(symbols ${CPACK_COLVANE_DEBIAN_SOURCE}/${package}.symbols)
 execute_process(COMMAND dpkg-gensymbols -c4 -p${package} -v${CPACK_COLVANE_DEBIAN_VERSION}
                         -a${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}
@@ -52,8 +49,9 @@ if(NOT rc EQUAL 0)
                       "an export was added or removed")
 endif()
 
-# shlibs: the library's name and SONAME version, and the newest version that
-# brought a symbol.
+# Its shlibs file: the library's name and SONAME version, and the newest
+# version that brought a symbol; and the ldconfig trigger in place of
+# maintainer scripts.
 file(STRINGS ${work}/symbols lines)
 set(newest 0)
 foreach(line IN LISTS lines)

@@ -1,17 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The Debian packages' own parts, for a build configured with COLVANE_DEBIAN
-# (the package preset), included by package.cmake:
-#   - the Debian revision, from the top entry of changelog here, whose upstream
-#     version must be the project's;
-#   - in both packages /usr/share/doc/<package>/copyright, in Debian's
-#     machine-readable format with the text of LICENSE, and
-#     changelog.Debian.gz;
-#   - the static archive in libcolvane-dev;
-#   - the .comment section (the compiler's name) taken out of the shipped
-#     library and archive;
-#   - when CPack makes the packages, cpack.cmake: libcolvane1's dependencies,
-#     its symbols file held to the library, its shlibs file and its ldconfig
-#     trigger.
+# (the package preset), included by package.cmake; when CPack makes the
+# packages, cpack.cmake gives libcolvane1 its dependencies, symbols, shlibs
+# and ldconfig trigger.
 if(NOT colvane_shared)
   message(FATAL_ERROR "COLVANE_DEBIAN: the Debian packages are made of the shared build, "
                       "whose package build adds the static archive")
@@ -22,6 +13,7 @@ file(MAKE_DIRECTORY ${colvane_debian_build})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${colvane_debian_source}/changelog ${PROJECT_SOURCE_DIR}/LICENSE)
 
+# The Debian revision: the top entry of changelog, for the project's version.
 file(STRINGS ${colvane_debian_source}/changelog colvane_debian_top LIMIT_COUNT 1)
 if(NOT colvane_debian_top MATCHES "^colvane \\(([^-)]+)-([0-9]+)\\) ")
   message(FATAL_ERROR "${colvane_debian_source}/changelog: the first line is not "
@@ -59,8 +51,9 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${colvane_debian_ARCH})
 # which both packages share. .ci/deb checks that dpkg-deb reads it.
 string(APPEND CPACK_DEBIAN_PACKAGE_PRIORITY "\nMulti-Arch: same")
 
-# The copyright file: the licence's text after its short name, each line
-# indented by one space and a blank line written " .".
+# Both packages' /usr/share/doc/<package>/copyright, in Debian's
+# machine-readable format: the licence's text after its short name, each line
+# indented by one space and a blank line written " .", and changelog.Debian.gz.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE colvane_licence)
 string(STRIP "${colvane_licence}" colvane_licence)
 string(REPLACE "\n\n" "\n.\n" colvane_licence "${colvane_licence}")
@@ -89,10 +82,12 @@ foreach(component IN ITEMS Runtime Development)
     COMPONENT ${component})
 endforeach()
 
+# The static archive in libcolvane-dev.
 install(TARGETS colvane_static ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 
 # After the install's own strip (CPack strips the shared library), the
-# .comment section goes from the library and from every member of the archive.
+# .comment section (the compiler's name) goes from the library and from every
+# member of the archive.
 find_program(COLVANE_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy REQUIRED)
 mark_as_advanced(COLVANE_OBJCOPY)
 set(colvane_debian_components Runtime Development)

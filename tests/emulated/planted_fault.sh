@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The test of the emulated build's tests: the emulated-avx512 preset built in
-# build/planted-fault with COLVANE_PLANTED_FAULT defined, which plants a fault
-# in the emulated kit alone (library/walk.h: a separator in a block's last
-# byte counts as a quote too). The tests that hold every kit to the portable
-# kit and to the reference must fail, and name the emulated kit: then this
-# script succeeds, printing the first failure.
+# build/planted-fault with COLVANE_PLANTED_FAULT, a fault in the emulated kit
+# alone (library/kits/walk.h). The tests that hold every kit to the portable
+# kit and to the reference must fail naming the emulated kit; then this script
+# succeeds, printing the first failure.
 #   tests/emulated/planted_fault.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

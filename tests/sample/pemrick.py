@@ -3,7 +3,8 @@
 """Pemrick end to end: each row of CASES runs the built program in a folder of
 its own, on a fixture of this folder copied there as sample_t.txt, and checks
 its exit status, its whole standard output byte for byte against the expected
-file and what it writes on standard error. A failure names the row.
+file and what it writes on standard error; a failure names the row. Last, the
+shipped sample/sample_t.txt, where it stands, its table in this output.
 
     tests/sample/pemrick.py PROGRAM WORK [--windows] [-- EMULATOR...]
 --windows: the program writes its line ends as CR LF, and /dev/full is no
@@ -19,7 +20,8 @@ HERE = Path(__file__).resolve().parent
 
 # (name, fixture, expected output, exit status, text standard error must hold).
 # A fixture of "dir" is a folder named sample_t.txt: the open (Windows) or the
-# first read (Linux) fails; None leaves the file missing.
+# first read (Linux) fails; None leaves the file missing. An expected output
+# of /dev/full sends standard output to a full device (not on Windows).
 CASES = [
     ("worked", "worked.in", "worked.out", 0, None),
     ("titles", "titles.in", "titles.out", 0, None),
@@ -34,6 +36,7 @@ CASES = [
     ("empty", "empty.in", None, 1, "sample_t.txt is empty"),
     ("blank", "blank.in", None, 1, "sample_t.txt is empty"),
     ("folder", "dir", None, 1, "sample_t.txt"),
+    ("full_output", "worked.in", "/dev/full", 1, "cannot write the table"),
 ]
 
 
@@ -45,24 +48,19 @@ def run(name, fixture, expected, status, error, command, work, windows):
         (run_in / "sample_t.txt").mkdir()
     elif fixture:
         shutil.copyfile(HERE / fixture, run_in / "sample_t.txt")
-    full = name == "full_output"
-    with open("/dev/full" if full else run_in / "stdout", "wb") as out:
+    full = expected == "/dev/full"
+    with open(expected if full else run_in / "stdout", "wb") as out:
         r = subprocess.run(command, cwd=run_in, stdout=out, stderr=subprocess.PIPE, timeout=60)
-    faults = []
-    if r.returncode != status:
-        faults.append(f"exit status {r.returncode}, expected {status}")
     stderr = r.stderr.decode("latin-1")
+    faults = [f"exit status {r.returncode}, expected {status}"] if r.returncode != status else []
     if error and error not in stderr:
         faults.append(f'standard error does not hold "{error}"')
     elif not error and len(command) == 1 and stderr:
         faults.append("standard error is not empty")
-    if not full:
-        want = (HERE / expected).read_bytes() if expected else b""
-        if windows:
-            want = want.replace(b"\n", b"\r\n")
-        got = (run_in / "stdout").read_bytes()
-        if got != want:
-            faults.append(f"standard output differs from {expected}\n--- expected\n{want.decode('latin-1')}--- got\n{got.decode('latin-1')}---")
+    want = (HERE / expected).read_bytes().replace(b"\n", b"\r\n" if windows else b"\n") if expected and not full else b""
+    got = b"" if full else (run_in / "stdout").read_bytes()
+    if got != want:
+        faults.append(f"standard output differs from {expected}\n--- expected\n{want.decode('latin-1')}--- got\n{got.decode('latin-1')}---")
     if faults:
         return [f"{name}: " + "\n  ".join(faults) + f"\n--- standard error\n{stderr}--- (files kept in {run_in})"]
     shutil.rmtree(run_in)
@@ -72,16 +70,9 @@ def run(name, fixture, expected, status, error, command, work, windows):
 def main(argv):
     emulator = argv[argv.index("--") + 1:] if "--" in argv else []
     argv = argv[:argv.index("--")] if "--" in argv else argv
-    program, work, windows = str(Path(argv[0]).resolve()), Path(argv[1]), "--windows" in argv
-    command = emulator + [program]
-    cases = CASES
-    if Path("/dev/full").exists() and not windows:
-        # Standard output on a full device.
-        cases = cases + [("full_output", "worked.in", None, 1, "cannot write the table")]
-    faults = []
-    for case in cases:
-        faults += run(*case, command, work, windows)
-    # The shipped file, run where it stands; its table shows in this output.
+    command, work, windows = emulator + [str(Path(argv[0]).resolve())], Path(argv[1]), "--windows" in argv
+    cases = [c for c in CASES if c[2] != "/dev/full" or (Path("/dev/full").exists() and not windows)]
+    faults = [f for case in cases for f in run(*case, command, work, windows)]
     print("Pemrick, run in sample/:", flush=True)
     shipped = subprocess.run(command, cwd=HERE.parents[1] / "sample", timeout=60).returncode
     if shipped != 0:

@@ -6,7 +6,7 @@ shows them, against the one list of exports (library/exports.txt).
     tests/windows/pe.py dll|sample OBJDUMP FILE BITS
 dll:    Colvane.dll exports every name of the list under its number, plain (no
         leading underscore, no @bytes), and nothing else; it imports from
-        KERNEL32.dll and msvcrt.dll only; it carries a version resource.
+        KERNEL32.dll and msvcrt.dll only (dll_test reads its version resource).
 sample: Pemrick.exe imports from Colvane.dll by the numbers 2, 6 and 10 alone,
         no function by name, and from no DLL but it, KERNEL32.dll and msvcrt.dll.
 """
@@ -83,18 +83,7 @@ def main(check, objdump, file, bits):
         fail(f"{addresses} export numbers, not the {len(listed)} of exports.txt")
     if sorted(exported) != sorted(listed):
         fail(f"exports {sorted(exported)}, not the names of exports.txt {sorted(listed)}")
-    # The version resource's strings are UTF-16; each value follows its key.
-    texts = re.findall(r"[A-Za-z0-9 ._,:()-]{2,}", Path(file).read_bytes().decode("utf-16-le", "replace"))
-    version = colvane.version()
-    for key, value in (("FileVersion", version), ("ProductVersion", version), ("ProductName", "Colvane"),
-                       ("OriginalFilename", "Colvane.dll")):
-        if key not in texts or texts.index(key) + 1 >= len(texts):
-            fail(f"the version resource has no {key}")
-        if texts[texts.index(key) + 1] != value:
-            fail(f"the version resource gives {key} '{texts[texts.index(key) + 1]}', not '{value}'")
-    if "FileDescription" not in texts:
-        fail("the version resource has no FileDescription")
-    print(f"{len(listed)} exports, numbered as exports.txt, plain names; imports from {sorted(imports)}; version {version}")
+    print(f"{len(listed)} exports, numbered as exports.txt, plain names; imports from {sorted(imports)}")
     return 0
 
 
