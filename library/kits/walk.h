@@ -173,7 +173,7 @@ COLVANE_INLINE auto line_block(const CursorOf<K> &c, char sep) {
 }
 
 // A kit may take the quote parity of every block of the first line by its
-// prefix XOR (its constant every_block_prefix_xor), as the count does, and not
+// prefix XOR (its constant every_block_prefix_xor), as the count does, rather
 // than through the branch below.
 template <class K>
 concept EveryBlockPrefixXor = requires {
