@@ -222,13 +222,18 @@ TEST(Unquote, FieldsPastTheirFirstBlockAsThePortableKit) {
                             ASSERT_EQ(st, ST_OK);
                             const std::size_t len = std::strlen(want);
                             for (const Kit *k : kits) {
-                                SCOPED_TRACE(kit_name(*k) + " " + shown(rec) + " field " +
-                                             std::to_string(n));
+                                // The row's name is made only when an assertion
+                                // fails: made for every call, it took most of
+                                // the test's time under the sanitizers.
+                                const auto row = [&] {
+                                    return kit_name(*k) + " " + shown(rec) + " field " +
+                                           std::to_string(n);
+                                };
                                 std::memset(got, 'X', sizeof got);
-                                ASSERT_EQ(k->sget(rec, n, ',', got), st);
-                                ASSERT_STREQ(got, want);
+                                ASSERT_EQ(k->sget(rec, n, ',', got), st) << row();
+                                ASSERT_STREQ(got, want) << row();
                                 for (std::size_t i = len + 1; i < sizeof got; ++i)
-                                    ASSERT_EQ(got[i], 'X') << "byte " << i;
+                                    ASSERT_EQ(got[i], 'X') << row() << ", byte " << i;
                             }
                         }
 }
