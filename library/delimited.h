@@ -51,7 +51,7 @@ COLVANE_INLINE int field_arguments(const char *rec, int n) {
 
 } // namespace delimited
 
-inline std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
+inline int DLM_count(const char *rec, char sep, const Kit &k) {
     if (!rec) return ST_BADARG;
     if (*rec == '\0') return ST_NODATA;
     return k.count(rec, sep);

@@ -60,7 +60,8 @@ struct Kit {
     const char *name;
     // The processor features that the kit needs (kits/processor.h).
     std::uint32_t needs;
-    std::ptrdiff_t (*count)(const char *rec, char sep);
+    // The field count of a non-empty record, or ST_TOOLONG past INT_MAX.
+    int (*count)(const char *rec, char sep);
     // The span of field n >= 1 of a non-empty record: ST_OK or ST_NOFIELD.
     int (*field)(const char *rec, std::ptrdiff_t n, char sep, Span *f);
     // The record's length, or limit when it has at least limit bytes.

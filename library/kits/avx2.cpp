@@ -11,8 +11,8 @@
 
 namespace colvane::avx2 {
 
-COLVANE_AVX2 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Avx2>(rec, sep);
+COLVANE_AVX2 COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<Avx2>(rec, sep);
 }
 COLVANE_AVX2 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<Avx2>(rec, n, sep, f);

@@ -11,8 +11,8 @@
 
 namespace colvane::avx512 {
 
-COLVANE_AVX512 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Avx512>(rec, sep);
+COLVANE_AVX512 COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<Avx512>(rec, sep);
 }
 COLVANE_AVX512 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<Avx512>(rec, n, sep, f);

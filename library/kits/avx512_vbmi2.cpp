@@ -11,8 +11,8 @@
 
 namespace colvane::avx512_vbmi2 {
 
-COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Avx512Vbmi2>(rec, sep);
+COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<Avx512Vbmi2>(rec, sep);
 }
 COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep,
                                                Span *f) {

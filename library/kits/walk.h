@@ -17,6 +17,7 @@
 #include "kits/blocks.h"
 
 #include <bit>
+#include <climits>
 #include <string_view>
 
 // The kits' files include this one, each for its own kit: the walks are
@@ -138,6 +139,14 @@ COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
         seps += K::popcount(unquoted<K>(b, inside));
         if (end < K::width) return seps + 1;
     }
+}
+
+// The field count as the exports return it, ST_TOOLONG past INT_MAX: the
+// kit's routine, to which an export then passes on by a jump.
+template <class K>
+COLVANE_INLINE int field_count(const char *rec, char sep) {
+    const std::ptrdiff_t n = count<K>(rec, sep);
+    return n > INT_MAX ? ST_TOOLONG : static_cast<int>(n);
 }
 
 // The record's length, or limit when it has at least limit bytes.
