@@ -75,10 +75,10 @@ struct Kit {
     // routine: field and unquote with the span kept in registers. ST_OK, or
     // ST_NOFIELD with out left as it was.
     int (*sget)(const char *rec, std::ptrdiff_t n, char sep, char *out);
-    // Whether sget takes field 1 from the kit's first block (a kit constant,
-    // blocks.h), rather than the request first looking for it by a byte loop
-    // (delimited.h).
-    bool first_field_by_block = false;
+    // Field 1 as sget gives it, taken from the kit's first block (blocks.h),
+    // on a kit where that beats the request's byte loop; else null, and the
+    // request looks for a short field 1 by that loop first (delimited.h).
+    int (*first_sget)(const char *rec, char sep, char *out) = nullptr;
 };
 
 } // namespace colvane

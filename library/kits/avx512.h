@@ -43,10 +43,6 @@ namespace colvane {
 struct Avx512 : X86Bits {
     static constexpr const char *name = COLVANE_AVX512_NAME;
     static constexpr std::uintptr_t align = 64;
-    // Field 1 from the first block (blocks.h): on records whose first field's
-    // length varies, the byte loop's end was mispredicted, and its text then
-    // took about 1.2 times the block walk's.
-    static constexpr bool first_field_by_block = true;
     // The count cuts only the NUL's block (walk.h's count_cut_last): each
     // block's masks move to the general registers one by one, the slowest
     // step of a block here, and a cut in every block took one move more.
