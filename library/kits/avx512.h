@@ -181,6 +181,19 @@ struct Avx512 : X86Bits {
         }
         return w;
     }
+    // Whether the block at a holds no separator, quote, CR, LF or NUL. Its
+    // bytes past a NUL cannot change the answer: a block that holds the NUL
+    // gives false.
+    static COLVANE_AVX512 inline bool plain_block(std::uintptr_t a, char sep) {
+        const __m512i v = bytes(a);
+        std::uint32_t t[4];
+        std::memcpy(t, line_ends, sizeof t);
+        const __m512i ends = _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
+                                               static_cast<int>(t[1]), static_cast<int>(t[0]));
+        return !(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(sep)) |
+                 _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"')) |
+                 _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(ends, v), v));
+    }
     // The whole block at a, stored at dst.
     static COLVANE_AVX512 inline void store_block(std::uintptr_t a, char *dst) {
         _mm512_storeu_si512(dst, bytes(a));
