@@ -142,8 +142,9 @@ struct Avx512 : X86Bits {
                                                               char *dst) {
         // The bits above the first kept one that are not kept: the first,
         // second and third of them are the lowest bits of gaps, second and
-        // third. A bit's lowest set bit b gives 0 - b, the bits from it on.
-        const std::uint64_t gaps = ~keep & (0 - (keep & (0 - keep)));
+        // third. A mask's lowest set bit b gives 0 - b, the bits from it on.
+        const std::uint64_t from_first = 0 - (keep & (0 - keep));
+        const std::uint64_t gaps = ~keep & from_first;
         const std::uint64_t second = gaps & (gaps - 1), third = second & (second - 1);
         if (keep & (0 - (third & (0 - third)))) [[unlikely]]
             return store_runs(a, keep, dst);
@@ -161,7 +162,7 @@ struct Avx512 : X86Bits {
         const auto n = static_cast<unsigned>(popcount(keep));
         _mm512_mask_storeu_epi8(
             reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(dst) - first),
-            below(first + n) & ~below(first), o);
+            below(first + n) & from_first, o);
         return n;
     }
     // The same, run by run of kept bytes: one masked load and store each,
