@@ -105,16 +105,21 @@ TEST(Scanner, FieldSpansEndAtTheSeparatorsOfTheFirstLine) {
 // What a kit makes of one record: the count, the span and status of every
 // field up to two past the count and the text of each field, side by side for
 // comparison.
+// The status and span of field n, as text.
+std::string span_of(const Kit &k, const char *r, int n, char sep) {
+    Span s{-7, -7};
+    const int st = DLM_field(r, n, sep, &s, k);
+    return "|" + std::to_string(st) + ":" + std::to_string(s.first) + ".." +
+           std::to_string(s.last) + (s.plain ? "p" : "") + (s.bare ? "b" : "");
+}
+
 std::string reading(const Kit &k, const char *r, char sep) {
     std::string d = "count " + std::to_string(DLM_count(r, sep, k));
     if (*r == '\0') return d;
     const std::ptrdiff_t count = DLM_count(r, sep, k);
     std::vector<char> out(std::strlen(r) + 1);
     for (int n = 0; n <= int(count) + 2; ++n) {
-        Span s{-7, -7};
-        int st = DLM_field(r, n, sep, &s, k);
-        d += "|" + std::to_string(st) + ":" + std::to_string(s.first) + ".." +
-             std::to_string(s.last) + (s.plain ? "p" : "") + (s.bare ? "b" : "");
+        d += span_of(k, r, n, sep);
         DLM_sget(r, out.data(), n, sep, k);
         d += " " + std::string(out.data()) + " " + std::to_string(DLM_len(r, n, sep, k));
     }
@@ -161,12 +166,7 @@ TEST(Scanner, EveryKitReadsAsThePortableKitDoes) {
 std::string spans(const Kit &k, const char *r, char sep) {
     std::string d;
     const std::ptrdiff_t count = DLM_count(r, sep, k);
-    for (int n = 1; n <= int(count) + 2; ++n) {
-        Span s{-7, -7};
-        const int st = DLM_field(r, n, sep, &s, k);
-        d += "|" + std::to_string(st) + ":" + std::to_string(s.first) + ".." +
-             std::to_string(s.last) + (s.plain ? "p" : "") + (s.bare ? "b" : "");
-    }
+    for (int n = 1; n <= int(count) + 2; ++n) d += span_of(k, r, n, sep);
     return d;
 }
 
