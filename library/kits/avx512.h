@@ -48,6 +48,11 @@ struct Avx512 : X86Bits {
     // block's masks move to the general registers one by one, the slowest
     // step of a block here, and a cut in every block took one move more.
     static constexpr bool count_cuts_last_block = true;
+    // The span walk's first block from the record's first byte (walk.h):
+    // bench/e2e_sum's dget of the third field of each line that fgets leaves
+    // in a buffer 32 bytes into its block took 1.76 times the fgets floor,
+    // now 1.65, as in a buffer on a boundary.
+    static constexpr bool first_block_at_record = true;
 
     // A compare's mask, moved to a general register at once. Left in a mask
     // register, the walks' masking of it would be folded into the compares,
@@ -62,9 +67,12 @@ struct Avx512 : X86Bits {
         return m;
     }
 
-    // The 64 bytes of the block at a. Reads past the NUL: see blocks.h.
+    // The 64 bytes of the block at a. Reads past the NUL: see blocks.h. The
+    // block is aligned, or (first_block_at_record) the 64 bytes from a
+    // record's first byte that the walk has found to lie in that byte's
+    // page, which the NUL's page is too when they hold it.
     static COLVANE_AVX512 COLVANE_BLOCK_LOAD __m512i bytes(std::uintptr_t a) {
-        return _mm512_load_si512(reinterpret_cast<const void *>(a));
+        return _mm512_loadu_si512(reinterpret_cast<const void *>(a));
     }
 
     // For lines, the ends (NUL, CR, LF) are found by one lookup of line_ends
