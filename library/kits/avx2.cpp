@@ -26,12 +26,19 @@ COLVANE_AVX2 COLVANE_FLATTEN std::size_t unquote(const char *src, const Span &s,
 COLVANE_AVX2 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<Avx2>(src, s);
 }
+// Field 1 in a routine of its own, as in the AVX-512 kits' files.
+[[gnu::noinline]] COLVANE_AVX2 COLVANE_FLATTEN int first_sget(const char *rec, char sep,
+                                                              char *out) {
+    return unquoting::first_sget<Avx2>(rec, sep, out);
+}
 COLVANE_AVX2 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
+    if (n == 1) return first_sget(rec, sep, out);
     return unquoting::sget<Avx2>(rec, n, sep, out);
 }
 
-constinit const Kit kit = {Avx2::name,    needs,   count,           field,
-                           length_within, unquote, unquoted_length, sget};
+constinit const Kit kit = {Avx2::name,      needs,         count,
+                           field,           length_within, unquote,
+                           unquoted_length, sget,          Avx2::first_field_by_block};
 
 } // namespace colvane::avx2
 #endif
