@@ -14,6 +14,8 @@
 #include "kits/walk.h"
 
 #include <bit>
+#include <concepts>
+#include <type_traits>
 
 namespace colvane::unquoting {
 
@@ -69,18 +71,29 @@ COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
 }
 
 // A kit may copy plain bytes by moves of its own (copy_plain: avx2.h,
-// avx512.h), and unquote whole spans by block operations of its own
-// (unquote: avx512.h's VBMI2 kit).
+// avx512.h), store a block's kept bytes as the walk goes (text_as_walked
+// below: avx2.h, avx512.h's VBMI2 kit), and unquote whole spans by block
+// operations of its own (unquote: the VBMI2 kit).
 template <class K>
 concept PlainCopier = requires(const char *p, char *d) {
     K::copy_plain(p, std::size_t{1}, d);
 };
 template <class K>
-concept BlockUnquoter = requires(const char *p, char *d, typename K::Mask m) {
-    K::template unquote<true>(p, 1, d);
+concept BlockStorer = requires(char *d, typename K::Mask m) {
     K::dropped_quotes(m, m);
     K::store_block_kept(std::uintptr_t{0}, m, d);
     K::store_block(std::uintptr_t{0}, d);
+};
+// Such a kit may also tell a block that holds none of the bytes the walk
+// looks for by one test (plain_block: avx2.h), which passes the blocks within
+// a long field with nothing to drop for less than the walk's masks cost.
+template <class K>
+concept PlainBlockFinder = requires(std::uintptr_t a) {
+    { K::plain_block(a, ',') } -> std::same_as<bool>;
+};
+template <class K>
+concept BlockUnquoter = BlockStorer<K> && requires(const char *p, char *d) {
+    K::template unquote<true>(p, 1, d);
 };
 
 // The n >= 1 bytes at p to dst, by the kit's moves where it has them.
@@ -141,42 +154,42 @@ COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
 // first byte and the next, on a kit that unquotes blocks: each block's bytes
 // of the field are unquoted and stored as the walk goes on to find its end, so
 // that the field is read once and the walk and the copy overlap. From
-// field()'s hand (walk.h): the block at c, its masks b, its unquoted
-// separators, the field's bits there and the parity after it. A field that
-// ends in the next block is left to field() (returns false): its two masked
-// stores, one a block, would cost it more than the walk and one copy after it.
-// The rules are those above; such a field holds no LF. Its last byte is known
-// only at its end: when that is the last byte of a block, a quote there was
-// stored as if interior (escaped), and is taken back.
-template <class K, class B, class M = typename K::Mask>
-COLVANE_INLINE bool text_as_walked(walk::CursorOf<K> c, B b, M seps, M from, M inside, char sep,
-                                   char *out) {
-    walk::CursorOf<K> next = c;
-    B next_b = b;
-    const M next_seps = walk::next_line_block<K>(next, next_b, sep, inside);
-    if (next_seps | next_b.eol) return false;
+// field()'s hand (walk.h): the block at a and its quotes, the field's bits
+// there, the next block's quotes and the parity after it. A field that ends
+// in the next block is left to field(): its two masked stores, one a block,
+// would cost it more than the walk and one copy after it. The rules are those
+// above; such a field holds no LF. Its last byte is known only at its end:
+// when that is the last byte of a block, a quote there was stored as if
+// interior (escaped), and is taken back.
+template <class K, class M = typename K::Mask>
+COLVANE_INLINE void text_as_walked(std::uintptr_t a, M quote, M from, M next_quote, M inside,
+                                   char sep, char *out) {
+    // The road never asks a block's record index: its cursor counts from the
+    // next block.
+    walk::CursorOf<K> c{a + K::width, a + K::width, 0, static_cast<M>(~M{0})};
+    BlockOf<M> b{0, next_quote, 0, 0};
+    M seps = 0;
     char *d = out;
     M carry = 0, escaped_last = 0;
-    // The field's bytes of the block at c, which start at from's first bit
-    // (first: that bit, or none) and end at its first separator or line end
-    // from there (stop: that bit, or none).
-    const auto take = [&](M from, M first, M stop) {
+    // The field's bytes of the block at address, with quotes quote, which
+    // start at from's first bit (first: that bit, or none) and end at its
+    // first separator or line end from there (stop: that bit, or none).
+    const auto take = [&](std::uintptr_t address, M quote, M from, M first, M stop) {
         // The quotes to drop are found from the field's start on before its
         // end is known, so that only two steps wait for the end: the bytes
         // up to it and the last byte's quote. A quote past the end changes
         // no drop before it: a run of quotes ends before a separator.
-        const M q = b.quote & from;
+        const M q = quote & from;
         const M drop = K::dropped_quotes(q & ~first, carry) | (q & first);
         const M bytes = from & K::below(static_cast<unsigned>(std::countr_zero(stop)));
         const M last = ((stop & (M{0} - stop)) >> 1) & bytes;
         const M keep = bytes & ~(drop | (q & last));
         d -= static_cast<std::size_t>(stop & escaped_last);
-        d += K::store_block_kept(c.address, keep, d);
+        d += K::store_block_kept(address, keep, d);
         escaped_last = (keep & q) >> (K::width - 1);
     };
-    take(from, from & (M{0} - from), 0);
+    take(a, quote, from, from & (M{0} - from), 0);
     M first = from == 0; // the field starts at the next block
-    c = next, b = next_b, seps = next_seps;
     for (;;) {
         // A block wholly within the field with nothing to drop, as most of a
         // long field's are, is its own text.
@@ -184,28 +197,53 @@ COLVANE_INLINE bool text_as_walked(walk::CursorOf<K> c, B b, M seps, M from, M i
             K::store_block(c.address, d);
             d += K::width;
             carry = escaped_last = first = 0;
+            if constexpr (PlainBlockFinder<K>) {
+                // The block holds no NUL, so the next holds a byte of the record.
+                for (; K::plain_block(c.address + K::width, sep); d += K::width) {
+                    walk::next_block<K>(c);
+                    K::store_block(c.address, d);
+                }
+            }
             seps = walk::next_line_block<K>(c, b, sep, inside);
         }
         const M stop = seps | b.eol;
-        take(static_cast<M>(~M{0}), first, stop);
+        take(c.address, b.quote, static_cast<M>(~M{0}), first, stop);
         if (stop) break;
         first = 0;
         seps = walk::next_line_block<K>(c, b, sep, inside);
     }
     *d = '\0';
-    return true;
 }
+
+// The road of a field that runs past the block of its first byte and the
+// next, on a kit that stores blocks: text_as_walked inline (this tag). A
+// kit's file may hand sget and first_sget a road of its own instead, such as
+// a routine that calls text_as_walked out of line, or walk::WalkOn{}, none.
+struct TextAsWalked {};
+
+// The inline road's lambda inlined where field() calls it, so that the kit's
+// block routines inline into it within the kit's flattened routine: compiled
+// apart, with those routines called, the VBMI2 kit's 3.7 KB quoted field took
+// twice as long.
+#if defined(__GNUC__)
+#define COLVANE_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define COLVANE_INLINE_LAMBDA
+#endif
 
 // Field n >= 1 of a non-empty record, walked to and unquoted into out (the
 // kit's sget): ST_OK or ST_NOFIELD.
-template <class K>
-COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
+template <class K, class Long = TextAsWalked>
+COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out,
+                        Long long_text = {}) {
     Span s;
     int st;
-    if constexpr (BlockUnquoter<K>) {
-        st = walk::field<K>(rec, n, sep, &s, [&](const auto &c, const auto &b, auto... masks) {
-            return text_as_walked<K>(c, b, masks..., sep, out);
+    if constexpr (BlockStorer<K> && std::is_same_v<Long, TextAsWalked>) {
+        st = walk::field<K>(rec, n, sep, &s, [&](auto... hand) COLVANE_INLINE_LAMBDA {
+            text_as_walked<K>(hand..., sep, out);
         });
+    } else if constexpr (BlockStorer<K> && !std::is_same_v<Long, walk::WalkOn>) {
+        st = walk::field<K>(rec, n, sep, &s, [&](auto... hand) { long_text(hand..., sep, out); });
     } else {
         st = walk::field<K>(rec, n, sep, &s);
     }
@@ -215,10 +253,10 @@ COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) 
 
 // Field 1 of a non-empty record into out, on a kit that takes it from its
 // first block (blocks.h): ST_OK.
-template <class K>
-COLVANE_INLINE int first_sget(const char *rec, char sep, char *out) {
+template <class K, class Long = TextAsWalked>
+COLVANE_INLINE int first_sget(const char *rec, char sep, char *out, Long long_text = {}) {
     Span s;
-    if (!walk::first_field<K>(rec, sep, &s)) return sget<K>(rec, 1, sep, out);
+    if (!walk::first_field<K>(rec, sep, &s)) return sget<K>(rec, 1, sep, out, long_text);
     if (s.first <= s.last) unquote<K>(rec, s, out);
     return ST_OK;
 }
