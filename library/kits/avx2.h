@@ -163,14 +163,17 @@ struct Avx2 : X86Bits {
         return k;
     }
     // Whether the block at a holds no separator, quote, CR, LF or NUL, as a
-    // block wholly within a long field with nothing to drop (unquote.h): one
-    // test of the compares together, where the walk takes the masks apart.
+    // block wholly within a long field with nothing to drop (unquote.h): the
+    // compares together make one mask, where the walk takes them apart. Its
+    // trailing zeros decide, not the mask itself: where the block holds the
+    // NUL, the bits past it stand for bytes outside the record, which memcheck
+    // holds undefined, and the count below the NUL's set bit is defined.
     static COLVANE_AVX2 inline bool plain_block(std::uintptr_t a, char sep) {
         const __m256i lo = half(a), hi = half(a + 32), q = _mm256_set1_epi8('"');
-        const __m256i x =
-            _mm256_or_si256(_mm256_or_si256(ends_or(lo, sep), _mm256_cmpeq_epi8(lo, q)),
-                            _mm256_or_si256(ends_or(hi, sep), _mm256_cmpeq_epi8(hi, q)));
-        return _mm256_testz_si256(x, x);
+        const std::uint64_t stops =
+            join(mask(_mm256_or_si256(ends_or(lo, sep), _mm256_cmpeq_epi8(lo, q))),
+                 mask(_mm256_or_si256(ends_or(hi, sep), _mm256_cmpeq_epi8(hi, q))));
+        return std::countr_zero(stops) == 64;
     }
     // All ones in the bytes of v that are sep, NUL, CR or LF.
     static COLVANE_AVX2 inline __m256i ends_or(__m256i v, char sep) {
