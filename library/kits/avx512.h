@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The AVX-512 kits: one 64-byte compare a block straight into a mask register,
-// and plain fields copied by masked moves. Chosen at run time where the
-// processor has AVX-512BW besides what the AVX2 kit needs; the second kit,
-// where it also has VBMI2, copies quoted fields by compressing each block's
-// bytes that stay.
+// plain fields copied by masked moves, and long fields unquoted block by
+// block as the walk goes on. Chosen at run time where the processor has
+// AVX-512BW besides what the AVX2 kit needs; the second kit, where it also
+// has VBMI2, copies quoted fields by compressing each block's bytes that
+// stay, which the first does by blends and masked stores.
 #pragma once
 
 #include "kits/avx2.h"
@@ -108,6 +109,77 @@ struct Avx512 : X86Bits {
         _mm512_mask_storeu_epi8(dst + i, m, _mm512_maskz_loadu_epi8(m, p + i));
         dst[0] = p[0];
     }
+
+    // The bytes of the block at a, which the walk has just loaded, whose bits
+    // are set in keep, packed together and stored at dst: only they, so that
+    // nothing is written past them. Returns their count. There is no byte
+    // compress without VBMI2; but a block of a field drops few bytes between
+    // its first kept byte and its last (one of each doubled quote), so the
+    // block is stored from its first kept byte on, each byte taken from as
+    // many bytes further on as were dropped before it: for up to two, two
+    // blends of the block with itself one and two bytes on, and one masked
+    // store; for more, which is rare, run by run.
+    static COLVANE_AVX512 inline std::size_t store_block_kept(std::uintptr_t a, std::uint64_t keep,
+                                                              char *dst) {
+        // The bits above the first kept one that are not kept: the first,
+        // second and third of them are the lowest bits of gaps, second and
+        // third. A mask's lowest set bit b gives 0 - b, the bits from it on.
+        const std::uint64_t from_first = 0 - (keep & (0 - keep));
+        const std::uint64_t gaps = ~keep & from_first;
+        const std::uint64_t second = gaps & (gaps - 1), third = second & (second - 1);
+        if (keep & (0 - (third & (0 - third)))) [[unlikely]]
+            return store_runs(a, keep, dst);
+        const __m512i v = bytes(a);
+        // v's 16-byte lanes, each one lane down (the top lane zero), so that
+        // byte i of the alignments below is byte i + 1 or i + 2 of v.
+        const __m512i up = _mm512_maskz_alignr_epi32(0x0FFF, v, v, 4);
+        __m512i o = _mm512_mask_mov_epi8(v, 0 - (gaps & (0 - gaps)), _mm512_alignr_epi8(up, v, 1));
+        o = _mm512_mask_mov_epi8(o, (0 - (second & (0 - second))) >> 1,
+                                 _mm512_alignr_epi8(up, v, 2));
+        // Byte i of o, from the first kept byte on, is stored at
+        // dst + i - first: that address may lie before dst, so it is made as
+        // an integer; the mask touches only the n bytes from dst on.
+        const auto first = static_cast<unsigned>(std::countr_zero(keep));
+        const auto n = static_cast<unsigned>(popcount(keep));
+        _mm512_mask_storeu_epi8(
+            reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(dst) - first),
+            below(first + n) & from_first, o);
+        return n;
+    }
+    // The same, run by run of kept bytes: one masked load and store each,
+    // which touch only the run's bytes (the record's, so the load stays
+    // before the NUL).
+    static COLVANE_AVX512 inline std::size_t store_runs(std::uintptr_t a, std::uint64_t keep,
+                                                        char *dst) {
+        const auto *p = reinterpret_cast<const char *>(a);
+        std::size_t w = 0;
+        for (std::uint64_t rest = keep; rest;) {
+            const auto from = static_cast<unsigned>(std::countr_zero(rest));
+            const auto to = static_cast<unsigned>(std::countr_zero(~keep & ~below(from)));
+            const std::uint64_t run = below(to - from);
+            _mm512_mask_storeu_epi8(dst + w, run, _mm512_maskz_loadu_epi8(run, p + from));
+            w += to - from;
+            rest &= ~below(to);
+        }
+        return w;
+    }
+    // Whether the block at a holds no separator, quote, CR, LF or NUL. Its
+    // bytes past a NUL cannot change the answer: a block that holds the NUL
+    // gives false.
+    static COLVANE_AVX512 inline bool plain_block(std::uintptr_t a, char sep) {
+        const __m512i v = bytes(a);
+        std::uint32_t t[4];
+        std::memcpy(t, line_ends, sizeof t);
+        const __m512i ends = _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
+                                               static_cast<int>(t[1]), static_cast<int>(t[0]));
+        return !(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(sep)) |
+                 _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"')) |
+                 _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(ends, v), v));
+    }
+    // The whole block at a, stored at dst.
+    static COLVANE_AVX512 inline void store_block(std::uintptr_t a, char *dst) {
+        _mm512_storeu_si512(dst, bytes(a));
+    }
 };
 
 struct Avx512Vbmi2 : Avx512 {
@@ -160,14 +232,10 @@ struct Avx512Vbmi2 : Avx512 {
         _mm512_mask_storeu_epi8(dst, below(k), _mm512_maskz_compress_epi8(keep, v));
         return k;
     }
-    // The same of the block at a, which the walk has just loaded; and the
-    // whole block.
+    // The same of the block at a, which the walk has just loaded.
     static COLVANE_AVX512_VBMI2 inline std::size_t store_block_kept(std::uintptr_t a,
                                                                     std::uint64_t keep, char *dst) {
         return store_kept(bytes(a), keep, dst);
-    }
-    static COLVANE_AVX512_VBMI2 inline void store_block(std::uintptr_t a, char *dst) {
-        _mm512_storeu_si512(dst, bytes(a));
     }
 };
 

@@ -71,28 +71,29 @@ COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
 }
 
 // A kit may copy plain bytes by moves of its own (copy_plain: avx2.h,
-// avx512.h), store a block's kept bytes as the walk goes (text_as_walked
-// below: avx2.h, avx512.h's VBMI2 kit), and unquote whole spans by block
-// operations of its own (unquote: the VBMI2 kit).
+// avx512.h), unquote a long field block by block as the walk goes on
+// (text_as_walked below, by the block operations of avx2.h's and avx512.h's
+// kits), and
+// unquote whole spans by block operations of its own (unquote: avx512.h's
+// VBMI2 kit).
 template <class K>
 concept PlainCopier = requires(const char *p, char *d) {
     K::copy_plain(p, std::size_t{1}, d);
 };
 template <class K>
-concept BlockStorer = requires(char *d, typename K::Mask m) {
+concept WalkUnquoter = requires(char *d, typename K::Mask m) {
     K::dropped_quotes(m, m);
     K::store_block_kept(std::uintptr_t{0}, m, d);
     K::store_block(std::uintptr_t{0}, d);
 };
-// Such a kit may also tell a block that holds none of the bytes the walk
-// looks for by one test (plain_block: avx2.h), which passes the blocks within
-// a long field with nothing to drop for less than the walk's masks cost.
+// (plain_block(a, sep): whether the block at a holds no separator, quote or
+// line end, for text_as_walked to pass it by one test.)
 template <class K>
-concept PlainBlockFinder = requires(std::uintptr_t a) {
-    { K::plain_block(a, ',') } -> std::same_as<bool>;
+concept PlainBlockFinder = requires(char sep) {
+    { K::plain_block(std::uintptr_t{0}, sep) } -> std::same_as<bool>;
 };
 template <class K>
-concept BlockUnquoter = BlockStorer<K> && requires(const char *p, char *d) {
+concept BlockUnquoter = WalkUnquoter<K> && requires(const char *p, char *d) {
     K::template unquote<true>(p, 1, d);
 };
 
@@ -151,7 +152,7 @@ COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
 }
 
 // The text of a field of the first line that runs past the block of its
-// first byte and the next, on a kit that unquotes blocks: each block's bytes
+// first byte and the next, on a kit that unquotes as it walks: each block's bytes
 // of the field are unquoted and stored as the walk goes on to find its end, so
 // that the field is read once and the walk and the copy overlap. From
 // field()'s hand (walk.h): the block at a and its quotes, the field's bits
@@ -197,11 +198,13 @@ COLVANE_INLINE void text_as_walked(std::uintptr_t a, M quote, M from, M next_quo
             K::store_block(c.address, d);
             d += K::width;
             carry = escaped_last = first = 0;
+            // So is the next block where the kit finds in it no separator,
+            // quote or line end, by one test: its masks are left unmade. (The
+            // block holds no NUL, so the next holds a byte of the record.)
             if constexpr (PlainBlockFinder<K>) {
-                // The block holds no NUL, so the next holds a byte of the record.
-                for (; K::plain_block(c.address + K::width, sep); d += K::width) {
+                if (K::plain_block(c.address + K::width, sep)) {
                     walk::next_block<K>(c);
-                    K::store_block(c.address, d);
+                    continue;
                 }
             }
             seps = walk::next_line_block<K>(c, b, sep, inside);
@@ -238,11 +241,11 @@ COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out,
                         Long long_text = {}) {
     Span s;
     int st;
-    if constexpr (BlockStorer<K> && std::is_same_v<Long, TextAsWalked>) {
+    if constexpr (WalkUnquoter<K> && std::is_same_v<Long, TextAsWalked>) {
         st = walk::field<K>(rec, n, sep, &s, [&](auto... hand) COLVANE_INLINE_LAMBDA {
             text_as_walked<K>(hand..., sep, out);
         });
-    } else if constexpr (BlockStorer<K> && !std::is_same_v<Long, walk::WalkOn>) {
+    } else if constexpr (WalkUnquoter<K> && !std::is_same_v<Long, walk::WalkOn>) {
         st = walk::field<K>(rec, n, sep, &s, [&](auto... hand) { long_text(hand..., sep, out); });
     } else {
         st = walk::field<K>(rec, n, sep, &s);
