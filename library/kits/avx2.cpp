@@ -29,13 +29,21 @@ COLVANE_AVX2 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const 
 // A field that runs past the block of its first byte and the next, stored
 // as the walk goes, in a routine of its own: inline in sget, it held more
 // registers there, and the other fields' walks took about 3% longer, short
-// records' field 1 14%.
-[[gnu::noinline]] COLVANE_AVX2 COLVANE_FLATTEN void
-text_as_walked(std::uintptr_t a, std::uint64_t quote, std::uint64_t from, std::uint64_t next_quote,
-               std::uint64_t inside, char sep, char *out) {
-    unquoting::text_as_walked<Avx2>(a, quote, from, next_quote, inside, sep, out);
+// records' field 1 14%. From the walk's hand (walk.h's field): of the cursor
+// and the block the road reads only the block's address and quotes, which
+// alone are passed, in registers. False when the field ends in the next
+// block, which the walk then takes.
+[[gnu::noinline]] COLVANE_AVX2 COLVANE_FLATTEN bool
+text_as_walked(std::uintptr_t a, std::uint64_t quote, std::uint64_t from, std::uint64_t inside,
+               char sep, char *out) {
+    const walk::CursorOf<Avx2> c{a, a, 0, ~std::uint64_t{0}};
+    return unquoting::text_as_walked<Avx2>(c, Block{0, quote, 0, 0}, std::uint64_t{0}, from, inside,
+                                           sep, out);
 }
-constexpr auto long_text = [](const auto &...a) { text_as_walked(a...); };
+constexpr auto long_text = [](const walk::CursorOf<Avx2> &c, const Block &b, std::uint64_t,
+                              std::uint64_t from, std::uint64_t inside, char sep, char *out) {
+    return text_as_walked(c.address, b.quote, from, inside, sep, out);
+};
 
 // Field 1 in a routine of its own, as in the AVX-512 kits' files. Where it
 // does not end in the first block before any quote, it is walked to by a

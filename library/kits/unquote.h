@@ -155,42 +155,42 @@ COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
 // first byte and the next, on a kit that unquotes as it walks: each block's bytes
 // of the field are unquoted and stored as the walk goes on to find its end, so
 // that the field is read once and the walk and the copy overlap. From
-// field()'s hand (walk.h): the block at a and its quotes, the field's bits
-// there, the next block's quotes and the parity after it. A field that ends
-// in the next block is left to field(): its two masked stores, one a block,
-// would cost it more than the walk and one copy after it. The rules are those
-// above; such a field holds no LF. Its last byte is known only at its end:
-// when that is the last byte of a block, a quote there was stored as if
-// interior (escaped), and is taken back.
-template <class K, class M = typename K::Mask>
-COLVANE_INLINE void text_as_walked(std::uintptr_t a, M quote, M from, M next_quote, M inside,
-                                   char sep, char *out) {
-    // The road never asks a block's record index: its cursor counts from the
-    // next block.
-    walk::CursorOf<K> c{a + K::width, a + K::width, 0, static_cast<M>(~M{0})};
-    BlockOf<M> b{0, next_quote, 0, 0};
-    M seps = 0;
+// field()'s hand (walk.h): the block at c, its masks b, its unquoted
+// separators, the field's bits there and the parity after it. A field that
+// ends in the next block is left to field() (returns false): its two masked
+// stores, one a block, would cost it more than the walk and one copy after it.
+// The rules are those above; such a field holds no LF. Its last byte is known
+// only at its end: when that is the last byte of a block, a quote there was
+// stored as if interior (escaped), and is taken back.
+template <class K, class B, class M = typename K::Mask>
+COLVANE_INLINE bool text_as_walked(walk::CursorOf<K> c, B b, M seps, M from, M inside, char sep,
+                                   char *out) {
+    walk::CursorOf<K> next = c;
+    B next_b = b;
+    const M next_seps = walk::next_line_block<K>(next, next_b, sep, inside);
+    if (next_seps | next_b.eol) return false;
     char *d = out;
     M carry = 0, escaped_last = 0;
-    // The field's bytes of the block at address, with quotes quote, which
-    // start at from's first bit (first: that bit, or none) and end at its
-    // first separator or line end from there (stop: that bit, or none).
-    const auto take = [&](std::uintptr_t address, M quote, M from, M first, M stop) {
+    // The field's bytes of the block at c, which start at from's first bit
+    // (first: that bit, or none) and end at its first separator or line end
+    // from there (stop: that bit, or none).
+    const auto take = [&](M from, M first, M stop) {
         // The quotes to drop are found from the field's start on before its
         // end is known, so that only two steps wait for the end: the bytes
         // up to it and the last byte's quote. A quote past the end changes
         // no drop before it: a run of quotes ends before a separator.
-        const M q = quote & from;
+        const M q = b.quote & from;
         const M drop = K::dropped_quotes(q & ~first, carry) | (q & first);
         const M bytes = from & K::below(static_cast<unsigned>(std::countr_zero(stop)));
         const M last = ((stop & (M{0} - stop)) >> 1) & bytes;
         const M keep = bytes & ~(drop | (q & last));
         d -= static_cast<std::size_t>(stop & escaped_last);
-        d += K::store_block_kept(address, keep, d);
+        d += K::store_block_kept(c.address, keep, d);
         escaped_last = (keep & q) >> (K::width - 1);
     };
-    take(a, quote, from, from & (M{0} - from), 0);
+    take(from, from & (M{0} - from), 0);
     M first = from == 0; // the field starts at the next block
+    c = next, b = next_b, seps = next_seps;
     for (;;) {
         // A block wholly within the field with nothing to drop, as most of a
         // long field's are, is its own text.
@@ -198,41 +198,33 @@ COLVANE_INLINE void text_as_walked(std::uintptr_t a, M quote, M from, M next_quo
             K::store_block(c.address, d);
             d += K::width;
             carry = escaped_last = first = 0;
-            // So is the next block where the kit finds in it no separator,
-            // quote or line end, by one test: its masks are left unmade. (The
-            // block holds no NUL, so the next holds a byte of the record.)
+            // So are the blocks after it where the kit finds in them no
+            // separator, quote or line end, by one test: their masks are
+            // left unmade. (A block with none holds no NUL, so the next
+            // holds a byte of the record.)
             if constexpr (PlainBlockFinder<K>) {
-                if (K::plain_block(c.address + K::width, sep)) {
+                for (; K::plain_block(c.address + K::width, sep); d += K::width) {
                     walk::next_block<K>(c);
-                    continue;
+                    K::store_block(c.address, d);
                 }
             }
             seps = walk::next_line_block<K>(c, b, sep, inside);
         }
         const M stop = seps | b.eol;
-        take(c.address, b.quote, static_cast<M>(~M{0}), first, stop);
+        take(static_cast<M>(~M{0}), first, stop);
         if (stop) break;
         first = 0;
         seps = walk::next_line_block<K>(c, b, sep, inside);
     }
     *d = '\0';
+    return true;
 }
 
-// The road of a field that runs past the block of its first byte and the
-// next, on a kit that stores blocks: text_as_walked inline (this tag). A
-// kit's file may hand sget and first_sget a road of its own instead, such as
-// a routine that calls text_as_walked out of line, or walk::WalkOn{}, none.
+// The road of a field that runs past the block of its first byte, on a kit
+// that unquotes as it walks: text_as_walked inline (this tag). A kit's file
+// may hand sget a road of its own instead, such as a routine that calls
+// text_as_walked out of line, or walk::WalkOn{}, none.
 struct TextAsWalked {};
-
-// The inline road's lambda inlined where field() calls it, so that the kit's
-// block routines inline into it within the kit's flattened routine: compiled
-// apart, with those routines called, the VBMI2 kit's 3.7 KB quoted field took
-// twice as long.
-#if defined(__GNUC__)
-#define COLVANE_INLINE_LAMBDA __attribute__((always_inline))
-#else
-#define COLVANE_INLINE_LAMBDA
-#endif
 
 // Field n >= 1 of a non-empty record, walked to and unquoted into out (the
 // kit's sget): ST_OK or ST_NOFIELD.
@@ -242,11 +234,12 @@ COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out,
     Span s;
     int st;
     if constexpr (WalkUnquoter<K> && std::is_same_v<Long, TextAsWalked>) {
-        st = walk::field<K>(rec, n, sep, &s, [&](auto... hand) COLVANE_INLINE_LAMBDA {
-            text_as_walked<K>(hand..., sep, out);
+        st = walk::field<K>(rec, n, sep, &s, [&](const auto &c, const auto &b, auto... masks) {
+            return text_as_walked<K>(c, b, masks..., sep, out);
         });
     } else if constexpr (WalkUnquoter<K> && !std::is_same_v<Long, walk::WalkOn>) {
-        st = walk::field<K>(rec, n, sep, &s, [&](auto... hand) { long_text(hand..., sep, out); });
+        st = walk::field<K>(rec, n, sep, &s,
+                            [&](auto... hand) { return long_text(hand..., sep, out); });
     } else {
         st = walk::field<K>(rec, n, sep, &s);
     }
@@ -256,10 +249,10 @@ COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out,
 
 // Field 1 of a non-empty record into out, on a kit that takes it from its
 // first block (blocks.h): ST_OK.
-template <class K, class Long = TextAsWalked>
-COLVANE_INLINE int first_sget(const char *rec, char sep, char *out, Long long_text = {}) {
+template <class K>
+COLVANE_INLINE int first_sget(const char *rec, char sep, char *out) {
     Span s;
-    if (!walk::first_field<K>(rec, sep, &s)) return sget<K>(rec, 1, sep, out, long_text);
+    if (!walk::first_field<K>(rec, sep, &s)) return sget<K>(rec, 1, sep, out);
     if (s.first <= s.last) unquote<K>(rec, s, out);
     return ST_OK;
 }

@@ -18,7 +18,6 @@
 
 #include <bit>
 #include <string_view>
-#include <type_traits>
 
 // The kits' files include this one, each for its own kit: the walks are
 // local to each (an anonymous namespace), and are inlined into its routines.
@@ -224,9 +223,14 @@ COLVANE_INLINE bool first_field(const char *rec, char sep, Span *f) {
     return true;
 }
 
-// The caller of field() that has no road of its own for a long field: the
-// walk goes on to its end.
-struct WalkOn {};
+// What field() does with a field that runs past the block of its first byte
+// when its caller has no road of its own for such a field: it walks on.
+struct WalkOn {
+    template <class... A>
+    constexpr bool operator()(const A &...) const {
+        return false;
+    }
+};
 
 // Field n >= 1 of a non-empty record. The blocks are passed by the count of
 // their unquoted separators until the one that ends field n - 1 is in view,
@@ -235,13 +239,12 @@ struct WalkOn {};
 // no quote falls within it, and bare when its only two quotes are its first and
 // last bytes; the count of its quotes and two byte compares tell, with no
 // branch.
-// A field that runs past the block of its first byte and the next is handed,
-// where the caller gives one, to long_field(a, quote, from, next_quote,
-// inside): the address of the block of its first byte, that block's quotes,
-// the field's bits there (none when it starts at the next block), the next
-// block's quotes and the quote parity after that block, which holds no
-// unquoted separator and no line end. The road takes the field: field()
-// returns ST_OK and an empty *f.
+// A field that runs past the block of its first byte is handed, where the
+// caller gives one, to long_field(c, b, seps, from, inside): the cursor at
+// that block, its masks and unquoted separators, the field's bits there (none
+// when it starts at the next block) and the quote parity after it. When that
+// returns true, it has taken the field: field() returns ST_OK and an empty
+// *f.
 template <class K, class Long = WalkOn>
 COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f,
                          Long long_field = {}) {
@@ -265,25 +268,11 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f,
         need -= here;
         seps = next_line_block<K>(c, b, sep, inside);
     }
-    std::ptrdiff_t quotes = 0;
-    if constexpr (!std::is_same_v<Long, WalkOn>) {
-        // The first step of the loop below, and the hand-off when the field
-        // runs on past the next block.
-        if (!((seps | b.eol) & from)) {
-            const std::uintptr_t a = c.address;
-            const M quote = b.quote;
-            quotes = K::popcount(static_cast<M>(quote & from));
-            seps = next_line_block<K>(c, b, sep, inside);
-            // (Not marked unlikely: the road, inline on some kits, would
-            // then be compiled as cold code.)
-            if (!(seps | b.eol)) {
-                long_field(a, quote, from, b.quote, inside);
-                *f = Span{0, -1};
-                return ST_OK;
-            }
-            from = static_cast<M>(~M{0});
-        }
+    if (!((seps | b.eol) & from) && long_field(c, b, seps, from, inside)) [[unlikely]] {
+        *f = Span{0, -1};
+        return ST_OK;
     }
+    std::ptrdiff_t quotes = 0;
     for (;;) {
         if (const M stop = static_cast<M>((seps | b.eol) & from)) {
             const auto e = static_cast<unsigned>(std::countr_zero(stop));
