@@ -73,9 +73,8 @@ COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
 // A kit may copy plain bytes by moves of its own (copy_plain: avx2.h,
 // avx512.h), unquote a long field block by block as the walk goes on
 // (text_as_walked below, by the block operations of avx2.h's and avx512.h's
-// kits), and
-// unquote whole spans by block operations of its own (unquote: avx512.h's
-// VBMI2 kit).
+// kits), and unquote whole spans by block operations of its own (unquote:
+// avx512.h's VBMI2 kit).
 template <class K>
 concept PlainCopier = requires(const char *p, char *d) {
     K::copy_plain(p, std::size_t{1}, d);
@@ -198,14 +197,12 @@ COLVANE_INLINE bool text_as_walked(walk::CursorOf<K> c, B b, M seps, M from, M i
             K::store_block(c.address, d);
             d += K::width;
             carry = escaped_last = first = 0;
-            // So are the blocks after it where the kit finds in them no
-            // separator, quote or line end, by one test: their masks are
-            // left unmade. (A block with none holds no NUL, so the next
-            // holds a byte of the record.)
+            // So is the next block where the kit finds in it no separator,
+            // quote or line end, by one test: its masks are left unmade.
             if constexpr (PlainBlockFinder<K>) {
-                for (; K::plain_block(c.address + K::width, sep); d += K::width) {
+                if (K::plain_block(c.address + K::width, sep)) {
                     walk::next_block<K>(c);
-                    K::store_block(c.address, d);
+                    continue;
                 }
             }
             seps = walk::next_line_block<K>(c, b, sep, inside);
