@@ -26,12 +26,49 @@ COLVANE_AVX2 COLVANE_FLATTEN std::size_t unquote(const char *src, const Span &s,
 COLVANE_AVX2 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<Avx2>(src, s);
 }
+// A field that runs past the block of its first byte and the next, stored
+// as the walk goes, in a routine of its own: inline in sget, it held more
+// registers there, and the other fields' walks took about 3% longer, short
+// records' field 1 14%. From the walk's hand (walk.h's field): of the cursor
+// and the block the road reads only the block's address and quotes, which
+// alone are passed, in registers. False when the field ends in the next
+// block, which the walk then takes.
+[[gnu::noinline]] COLVANE_AVX2 COLVANE_FLATTEN bool
+text_as_walked(std::uintptr_t a, std::uint64_t quote, std::uint64_t from, std::uint64_t inside,
+               char sep, char *out) {
+    const walk::CursorOf<Avx2> c{a, a, 0, ~std::uint64_t{0}};
+    return unquoting::text_as_walked<Avx2>(c, Block{0, quote, 0, 0}, std::uint64_t{0}, from, inside,
+                                           sep, out);
+}
+constexpr auto long_text = [](const walk::CursorOf<Avx2> &c, const Block &b, std::uint64_t,
+                              std::uint64_t from, std::uint64_t inside, char sep, char *out) {
+    return text_as_walked(c.address, b.quote, from, inside, sep, out);
+};
+
+// Field 1 in a routine of its own, as in the AVX-512 kits' files. Where it
+// does not end in the first block before any quote, it is walked to by a
+// routine of its own, the one that hands a long field to the road above:
+// in the walk to other fields, the road's call held registers that their
+// steps need, and field 10 of the columns' lines took 1.06 times as long.
+[[gnu::noinline]] COLVANE_AVX2 COLVANE_FLATTEN int walked_first_sget(const char *rec, char sep,
+                                                                     char *out) {
+    return unquoting::sget<Avx2>(rec, 1, sep, out, long_text);
+}
+[[gnu::noinline]] COLVANE_AVX2 COLVANE_FLATTEN int first_sget(const char *rec, char sep,
+                                                              char *out) {
+    Span s;
+    if (!walk::first_field<Avx2>(rec, sep, &s)) return walked_first_sget(rec, sep, out);
+    if (s.first <= s.last) unquoting::unquote<Avx2>(rec, s, out);
+    return ST_OK;
+}
 COLVANE_AVX2 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
-    return unquoting::sget<Avx2>(rec, n, sep, out);
+    if (n == 1) return first_sget(rec, sep, out);
+    return unquoting::sget<Avx2>(rec, n, sep, out, walk::WalkOn{});
 }
 
-constinit const Kit kit = {Avx2::name,    needs,   count,           field,
-                           length_within, unquote, unquoted_length, sget};
+constinit const Kit kit = {Avx2::name,      needs,         count,
+                           field,           length_within, unquote,
+                           unquoted_length, sget,          Avx2::first_field_by_block};
 
 } // namespace colvane::avx2
 #endif

@@ -6,9 +6,31 @@
 
 #include "kits/x86_bits.h"
 
+#include <array>
+#include <concepts>
 #include <cstring>
 
 namespace colvane {
+
+namespace avx2 {
+// For each mask of 8 bits, the shuffle that gathers the bytes of its set bits:
+// byte i holds the index of its i-th set bit, and the bytes past them 0x80,
+// which a shuffle makes 0.
+inline constexpr auto gather_8 = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        std::uint64_t e = 0x8080808080808080u;
+        unsigned k = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            if (!(m >> i & 1)) continue;
+            e = (e & ~(std::uint64_t{0xFF} << 8 * k)) | std::uint64_t{i} << 8 * k;
+            ++k;
+        }
+        t[m] = e;
+    }
+    return t;
+}();
+} // namespace avx2
 
 struct Avx2 : X86Bits {
     static constexpr const char *name = "AVX2";
@@ -17,6 +39,11 @@ struct Avx2 : X86Bits {
     // The walks carry a block's record index (walk.h's index_of).
     static constexpr bool carry_index = true;
 #endif
+    // Field 1 from the first block (blocks.h), as the AVX-512 kits take it:
+    // where its length varies, the byte loop's end is mispredicted (the
+    // varied one-block records' field 1 0.85 of the byte loop's time). The
+    // 32-byte kit's row (avx2_32byte.cpp) does not take it.
+    static constexpr bool first_field_by_block = true;
 
     // Each compare of one 32-byte register gives a 32-bit mask; the 64-byte
     // block's mask joins two. The kit of 32-byte blocks (avx2_32byte.h) uses
@@ -51,11 +78,19 @@ struct Avx2 : X86Bits {
         return join(ends(lo), ends(hi));
     }
 
-    // Reads past the NUL: see blocks.h.
+    // The 32 bytes at a, one half of a block (a is a multiple of 32). Reads
+    // past the NUL: see blocks.h; an aligned 32-byte load stays within the
+    // 64-byte block, and so within the page, of the record's byte it holds.
+    // (The walk's loads and the stores of a block's bytes take their bytes
+    // here; as a pair of registers in one structure, they cost the walks a
+    // realigned stack.)
+    static COLVANE_AVX2 COLVANE_BLOCK_LOAD __m256i half(std::uintptr_t a) {
+        return _mm256_load_si256(reinterpret_cast<const __m256i *>(a));
+    }
+
     template <bool Lines>
-    static COLVANE_AVX2 COLVANE_BLOCK_LOAD Block load(std::uintptr_t a, char sep) {
-        const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i *>(a));
-        const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i *>(a + 32));
+    static COLVANE_AVX2 inline Block load(std::uintptr_t a, char sep) {
+        const __m256i lo = half(a), hi = half(a + 32);
         if (!Lines) return Block{eq(lo, hi, sep), eq(lo, hi, '"'), 0, eq(lo, hi, '\0')};
         return Block{eq(lo, hi, sep), eq(lo, hi, '"'), ends(lo, hi), 0};
     }
@@ -87,6 +122,70 @@ struct Avx2 : X86Bits {
         char b[N];
         std::memcpy(b, from, N);
         std::memcpy(to, b, N);
+    }
+
+    // The bytes of the block at a, which the walk has just loaded, whose bits
+    // are set in keep, stored together at dst: only they, so that nothing is
+    // written past them (unquote.h's text_as_walked). Returns their count.
+    // Each 8-byte group's kept bytes are gathered by one shuffle from a table
+    // and stored by one 8-byte store, each overwriting what the one before
+    // wrote past its kept bytes, as long as the store ends within the count;
+    // the last few bytes, fewer than 8, are stored one by one. (Gathered on
+    // the stack and copied from there, the block's bytes waited for the
+    // stores to reach the cache: the 3.7 KB quoted field took about 1.2 times
+    // as long.) Only 64-bit masks: the kit of 32-byte blocks does without.
+    template <class M>
+    requires std::same_as<M, std::uint64_t>
+    static COLVANE_AVX2 inline std::size_t store_block_kept(std::uintptr_t a, M keep, char *dst) {
+        const __m256i lo = half(a), hi = half(a + 32);
+        const auto group = [&](unsigned g) {
+            return static_cast<long long>(avx2::gather_8[keep >> 8 * g & 0xFF]);
+        };
+        // Within each 16-byte lane, the second group's indices are 8 on.
+        const __m256i second = _mm256_set_epi64x(0x0808080808080808, 0, 0x0808080808080808, 0);
+        const __m256i at_lo = _mm256_set_epi64x(group(3), group(2), group(1), group(0));
+        const __m256i at_hi = _mm256_set_epi64x(group(7), group(6), group(5), group(4));
+        alignas(32) std::uint64_t gathered[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(gathered),
+                           _mm256_shuffle_epi8(lo, _mm256_add_epi8(at_lo, second)));
+        _mm256_store_si256(reinterpret_cast<__m256i *>(gathered + 4),
+                           _mm256_shuffle_epi8(hi, _mm256_add_epi8(at_hi, second)));
+        const auto k = static_cast<std::size_t>(popcount(keep));
+        std::size_t w = 0;
+        unsigned g = 0;
+        for (; g < 8 && w + 8 <= k; ++g) {
+            std::memcpy(dst + w, &gathered[g], 8);
+            w += static_cast<std::size_t>(popcount(keep >> 8 * g & 0xFF));
+        }
+        const char *block = reinterpret_cast<const char *>(a);
+        for (std::uint64_t rest = g < 8 ? keep >> 8 * g << 8 * g : 0; rest; rest &= rest - 1)
+            dst[w++] = block[std::countr_zero(rest)];
+        return k;
+    }
+    // Whether the block at a holds no separator, quote, CR, LF or NUL, as a
+    // block wholly within a long field with nothing to drop (unquote.h): the
+    // compares together make one mask, where the walk takes them apart. Its
+    // trailing zeros decide, not the mask itself: where the block holds the
+    // NUL, the bits past it stand for bytes outside the record, which memcheck
+    // holds undefined, and the count below the NUL's set bit is defined.
+    static COLVANE_AVX2 inline bool plain_block(std::uintptr_t a, char sep) {
+        const __m256i lo = half(a), hi = half(a + 32), q = _mm256_set1_epi8('"');
+        const std::uint64_t stops =
+            join(mask(_mm256_or_si256(ends_or(lo, sep), _mm256_cmpeq_epi8(lo, q))),
+                 mask(_mm256_or_si256(ends_or(hi, sep), _mm256_cmpeq_epi8(hi, q))));
+        return std::countr_zero(stops) == 64;
+    }
+    // All ones in the bytes of v that are sep, NUL, CR or LF.
+    static COLVANE_AVX2 inline __m256i ends_or(__m256i v, char sep) {
+        const __m256i t = _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i *>(line_ends)));
+        return _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(sep)),
+                               _mm256_cmpeq_epi8(_mm256_shuffle_epi8(t, v), v));
+    }
+    static COLVANE_AVX2 inline void store_block(std::uintptr_t a, char *dst) {
+        const __m256i lo = half(a), hi = half(a + 32);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + 32), hi);
     }
 
     static COLVANE_AVX2 inline std::uint64_t quotes(const char *p) {

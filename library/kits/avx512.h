@@ -114,25 +114,6 @@ struct Avx512 : X86Bits {
         dst[0] = p[0];
     }
 
-    // The interior quotes of a block that are dropped: in each run of quotes
-    // every other one, from the first, so that a doubled quote leaves one. A
-    // run starts at a quote after a byte that is not one. Adding a run's start
-    // to the quotes carries the whole run away, so adding the starts at even
-    // positions leaves just the runs that start at odd ones: the first kind
-    // drops its quotes at even positions, the second at odd ones. A run that
-    // goes on from the block before, where its last quote was dropped, keeps
-    // its first, as if it started one byte earlier: `carry` (bit 0) says so,
-    // and is set for the next block. No step depends on the data.
-    static COLVANE_AVX512 inline std::uint64_t dropped_quotes(std::uint64_t q,
-                                                              std::uint64_t &carry) {
-        constexpr std::uint64_t even = 0x5555555555555555u;
-        const std::uint64_t starts = q & ~(q << 1);
-        const std::uint64_t even_runs = q & ~(q + (starts & even & ~carry));
-        const std::uint64_t drop = (even_runs & even) | (q & ~even_runs & ~even);
-        carry = drop >> 63;
-        return drop;
-    }
-
     // The bytes of the block at a, which the walk has just loaded, whose bits
     // are set in keep, packed together and stored at dst: only they, so that
     // nothing is written past them. Returns their count. There is no byte

@@ -15,6 +15,7 @@
 
 #include <bit>
 #include <concepts>
+#include <type_traits>
 
 namespace colvane::unquoting {
 
@@ -71,9 +72,9 @@ COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
 
 // A kit may copy plain bytes by moves of its own (copy_plain: avx2.h,
 // avx512.h), unquote a long field block by block as the walk goes on
-// (text_as_walked below, by the block operations of avx512.h's kits), and
-// unquote whole spans by block operations of its own (unquote: avx512.h's
-// VBMI2 kit).
+// (text_as_walked below, by the block operations of avx2.h's and avx512.h's
+// kits), and unquote whole spans by block operations of its own (unquote:
+// avx512.h's VBMI2 kit).
 template <class K>
 concept PlainCopier = requires(const char *p, char *d) {
     K::copy_plain(p, std::size_t{1}, d);
@@ -216,16 +217,26 @@ COLVANE_INLINE bool text_as_walked(walk::CursorOf<K> c, B b, M seps, M from, M i
     return true;
 }
 
+// The road of a field that runs past the block of its first byte, on a kit
+// that unquotes as it walks: text_as_walked inline (this tag). A kit's file
+// may hand sget a road of its own instead, such as a routine that calls
+// text_as_walked out of line, or walk::WalkOn{}, none.
+struct TextAsWalked {};
+
 // Field n >= 1 of a non-empty record, walked to and unquoted into out (the
 // kit's sget): ST_OK or ST_NOFIELD.
-template <class K>
-COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
+template <class K, class Long = TextAsWalked>
+COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out,
+                        Long long_text = {}) {
     Span s;
     int st;
-    if constexpr (WalkUnquoter<K>) {
+    if constexpr (WalkUnquoter<K> && std::is_same_v<Long, TextAsWalked>) {
         st = walk::field<K>(rec, n, sep, &s, [&](const auto &c, const auto &b, auto... masks) {
             return text_as_walked<K>(c, b, masks..., sep, out);
         });
+    } else if constexpr (WalkUnquoter<K> && !std::is_same_v<Long, walk::WalkOn>) {
+        st = walk::field<K>(rec, n, sep, &s,
+                            [&](auto... hand) { return long_text(hand..., sep, out); });
     } else {
         st = walk::field<K>(rec, n, sep, &s);
     }

@@ -43,6 +43,25 @@ struct X86Bits : PortableBits {
                _mm_popcnt_u32(static_cast<std::uint32_t>(x >> 32));
 #endif
     }
+    // The interior quotes of a block that are dropped, for the kits that store
+    // a block's kept bytes (unquote.h): in each run of quotes every other
+    // one, from the first, so that a doubled quote leaves one. A run starts
+    // at a quote after a byte that is not one. Adding a run's start to the
+    // quotes carries the whole run away, so adding the starts at even
+    // positions leaves just the runs that start at odd ones: the first kind
+    // drops its quotes at even positions, the second at odd ones. A run that
+    // goes on from the block before, where its last quote was dropped, keeps
+    // its first, as if it started one byte earlier: `carry` (bit 0) says so,
+    // and is set for the next block. No step depends on the data.
+    static COLVANE_AVX2 inline std::uint64_t dropped_quotes(std::uint64_t q, std::uint64_t &carry) {
+        constexpr std::uint64_t even = 0x5555555555555555u;
+        const std::uint64_t starts = q & ~(q << 1);
+        const std::uint64_t even_runs = q & ~(q + (starts & even & ~carry));
+        const std::uint64_t drop = (even_runs & even) | (q & ~even_runs & ~even);
+        carry = drop >> 63;
+        return drop;
+    }
+
 #if defined(__x86_64__)
     // Bits 0..n - 1, for 0 <= n <= 64, in one instruction.
     static COLVANE_AVX2 inline std::uint64_t below(unsigned n) { return _bzhi_u64(~0ull, n); }
