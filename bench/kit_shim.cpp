@@ -7,8 +7,6 @@
 #include "internal.h"
 #include "kits/choice.h"
 
-#include <climits>
-
 namespace {
 
 const colvane::Kit *in_use = nullptr;
@@ -38,10 +36,7 @@ int timing_kit_best(void) {
 
 void timing_kit_use(int kit) { in_use = colvane::kits_built()[static_cast<std::size_t>(kit)]; }
 
-int COLVANE_CALL timing_count(const char *rec) {
-    const std::ptrdiff_t n = colvane::DLM_count(rec, '\t', kit());
-    return n > INT_MAX ? ST_TOOLONG : static_cast<int>(n);
-}
+int COLVANE_CALL timing_count(const char *rec) { return colvane::DLM_count(rec, '\t', kit()); }
 
 int COLVANE_CALL timing_sget(const char *rec, char *out, int n) {
     return colvane::DLM_sget(rec, out, n, '\t', kit());

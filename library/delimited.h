@@ -32,7 +32,7 @@ inline constexpr std::array<bool, 256> first_field_stops = [] {
 // Field 1 ends at the first separator or line end; when that comes within a
 // few bytes and no quote before it, which is usual, a byte loop finds it
 // sooner than a block walk, except for the text on some kits
-// (Kit::first_field_by_block). It reads no byte past the NUL.
+// (Kit::first_sget). It reads no byte past the NUL.
 COLVANE_INLINE bool short_first_field(const char *rec, char sep, Span *f) {
     for (std::ptrdiff_t e = 0; e < 16; ++e) {
         const char c = rec[e];
@@ -52,7 +52,7 @@ COLVANE_INLINE int field_arguments(const char *rec, int n) {
 
 } // namespace delimited
 
-inline std::ptrdiff_t DLM_count(const char *rec, char sep, const Kit &k) {
+inline int DLM_count(const char *rec, char sep, const Kit &k) {
     if (!rec) return ST_BADARG;
     if (*rec == '\0') return ST_NODATA;
     return k.count(rec, sep);
@@ -94,9 +94,12 @@ inline int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k) {
     if (out) out[0] = '\0';
     if (!out) return ST_BADARG;
     if (const int st = delimited::field_arguments(rec, n); st != ST_OK) return st;
-    if (Span s; n == 1 && !k.first_field_by_block && delimited::short_first_field(rec, sep, &s)) {
-        if (s.first <= s.last) k.unquote(rec, s, out);
-        return ST_OK;
+    if (n == 1) {
+        if (k.first_sget) return k.first_sget(rec, sep, out);
+        if (Span s; delimited::short_first_field(rec, sep, &s)) {
+            if (s.first <= s.last) k.unquote(rec, s, out);
+            return ST_OK;
+        }
     }
     return k.sget(rec, n, sep, out);
 }

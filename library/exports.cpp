@@ -14,7 +14,8 @@ using namespace colvane;
 
 namespace {
 
-// A length or count travels in the same int as the negative statuses.
+// A length travels in the same int as the negative statuses (a count comes
+// so from the kit, whose routine the count exports reach by a jump).
 int narrow(std::ptrdiff_t r) { return r > INT_MAX ? ST_TOOLONG : static_cast<int>(r); }
 
 } // namespace
@@ -57,12 +58,8 @@ COLVANE_API int COLVANE_CALL CSV_dget(const char *r, double *o, int n) {
 COLVANE_API int COLVANE_CALL TAB_dget(const char *r, double *o, int n) {
     return DLM_dget(r, o, n, '\t', kit_best());
 }
-COLVANE_API int COLVANE_CALL CSV_count(const char *r) {
-    return narrow(DLM_count(r, ',', kit_best()));
-}
-COLVANE_API int COLVANE_CALL TAB_count(const char *r) {
-    return narrow(DLM_count(r, '\t', kit_best()));
-}
+COLVANE_API int COLVANE_CALL CSV_count(const char *r) { return DLM_count(r, ',', kit_best()); }
+COLVANE_API int COLVANE_CALL TAB_count(const char *r) { return DLM_count(r, '\t', kit_best()); }
 
 COLVANE_API int COLVANE_CALL FL_sget(const char *r, char *o, int pos, int len) {
     return FIX_sget(r, o, pos, len, kit_best());

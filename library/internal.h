@@ -60,7 +60,8 @@ struct Kit {
     const char *name;
     // The processor features that the kit needs (kits/processor.h).
     std::uint32_t needs;
-    std::ptrdiff_t (*count)(const char *rec, char sep);
+    // The field count of a non-empty record, or ST_TOOLONG past INT_MAX.
+    int (*count)(const char *rec, char sep);
     // The span of field n >= 1 of a non-empty record: ST_OK or ST_NOFIELD.
     int (*field)(const char *rec, std::ptrdiff_t n, char sep, Span *f);
     // The record's length, or limit when it has at least limit bytes.
@@ -74,10 +75,10 @@ struct Kit {
     // routine: field and unquote with the span kept in registers. ST_OK, or
     // ST_NOFIELD with out left as it was.
     int (*sget)(const char *rec, std::ptrdiff_t n, char sep, char *out);
-    // Whether sget takes field 1 from the kit's first block (a kit constant,
-    // blocks.h), rather than the request first looking for it by a byte loop
-    // (delimited.h).
-    bool first_field_by_block = false;
+    // Field 1 as sget gives it, taken from the kit's first block (blocks.h),
+    // on a kit where that beats the request's byte loop; else null, and the
+    // request looks for a short field 1 by that loop first (delimited.h).
+    int (*first_sget)(const char *rec, char sep, char *out) = nullptr;
 };
 
 } // namespace colvane

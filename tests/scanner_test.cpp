@@ -48,6 +48,39 @@ TEST(Scanner, CountsUnquotedSeparatorsOverTheWholeBuffer) {
     }
 }
 
+// The bytes after the NUL, up to the end of its block and the next, are
+// separators and quotes: no kit may count them, nor let their quotes change
+// the parity of the record's own bytes, wherever the NUL falls in its block
+// (the AVX-512 kits take the quote parity of the NUL's whole block before
+// they cut it). Each row's record stands at every offset of a block.
+TEST(Scanner, CountsStopAtTheNulWhateverFollowsIt) {
+    const std::string many(150, ',');
+    const CountRow rows[] = {
+        {"a,b", ',', 2},          {"a,\"b,c", ',', 2}, // ends within quotes
+        {"\"a,b\",c", ',', 2},                         // ends after a quoted field
+        {"x", '\t', 1},           {"\"", '\t', 1},
+        {many.c_str(), ',', 151}, // the NUL three blocks on
+        {"a\tb\n\"c\t", '\t', 2},
+    };
+    const char tails[][3] = {{',', '\t', '"'}, {'"', ',', '\t'}, {'"', '"', ','}};
+    alignas(64) char buf[6 * 64];
+    for (const auto &r : rows) {
+        const std::size_t len = std::strlen(r.rec);
+        for (const char *tail : tails) {
+            for (std::size_t at = 0; at < 64; ++at) {
+                for (std::size_t j = 0; j < sizeof buf; ++j) buf[j] = tail[j % 3];
+                std::memcpy(buf + at, r.rec, len + 1);
+                for (const Kit *k : kits_here()) {
+                    if (DLM_count(buf + at, r.sep, *k) == r.want) continue;
+                    ADD_FAILURE() << shown(r.rec) << " at " << at << ", then "
+                                  << shown(std::string(tail, 3)) << ": " << k->name << " counts "
+                                  << DLM_count(buf + at, r.sep, *k);
+                }
+            }
+        }
+    }
+}
+
 TEST(Scanner, CountExportsBindTheirSeparator) {
     EXPECT_EQ(CSV_count("a,b\tc"), 2);
     EXPECT_EQ(TAB_count("a,b\tc"), 2);

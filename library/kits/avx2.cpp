@@ -11,8 +11,8 @@
 
 namespace colvane::avx2 {
 
-COLVANE_AVX2 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Avx2>(rec, sep);
+COLVANE_AVX2 COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<Avx2>(rec, sep);
 }
 COLVANE_AVX2 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<Avx2>(rec, n, sep, f);
@@ -45,6 +45,10 @@ constexpr auto long_text = [](const walk::CursorOf<Avx2> &c, const Block &b, std
     return text_as_walked(c.address, b.quote, from, inside, sep, out);
 };
 
+// Field 1 from the first block (Kit::first_sget), as the AVX-512 kits take
+// it: where its length varies, the byte loop's end is mispredicted (the
+// varied one-block records' field 1 0.85 of the byte loop's time). The
+// 32-byte kit's row (avx2_32byte.cpp) does not take it.
 // Field 1 in a routine of its own, as in the AVX-512 kits' files. Where it
 // does not end in the first block before any quote, it is walked to by a
 // routine of its own, the one that hands a long field to the road above:
@@ -66,9 +70,8 @@ COLVANE_AVX2 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char se
     return unquoting::sget<Avx2>(rec, n, sep, out, walk::WalkOn{});
 }
 
-constinit const Kit kit = {Avx2::name,      needs,         count,
-                           field,           length_within, unquote,
-                           unquoted_length, sget,          Avx2::first_field_by_block};
+constinit const Kit kit = {Avx2::name, needs,           count, field,     length_within,
+                           unquote,    unquoted_length, sget,  first_sget};
 
 } // namespace colvane::avx2
 #endif

@@ -39,11 +39,6 @@ struct Avx2 : X86Bits {
     // The walks carry a block's record index (walk.h's index_of).
     static constexpr bool carry_index = true;
 #endif
-    // Field 1 from the first block (blocks.h), as the AVX-512 kits take it:
-    // where its length varies, the byte loop's end is mispredicted (the
-    // varied one-block records' field 1 0.85 of the byte loop's time). The
-    // 32-byte kit's row (avx2_32byte.cpp) does not take it.
-    static constexpr bool first_field_by_block = true;
 
     // Each compare of one 32-byte register gives a 32-bit mask; the 64-byte
     // block's mask joins two. The kit of 32-byte blocks (avx2_32byte.h) uses

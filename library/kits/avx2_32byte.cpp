@@ -11,8 +11,8 @@
 
 namespace colvane::avx2_32byte {
 
-COLVANE_AVX2 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Avx2_32Byte>(rec, sep);
+COLVANE_AVX2 COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<Avx2_32Byte>(rec, sep);
 }
 COLVANE_AVX2 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<Avx2_32Byte>(rec, n, sep, f);

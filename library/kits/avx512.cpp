@@ -11,8 +11,8 @@
 
 namespace colvane::avx512 {
 
-COLVANE_AVX512 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Avx512>(rec, sep);
+COLVANE_AVX512 COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<Avx512>(rec, sep);
 }
 COLVANE_AVX512 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<Avx512, walk::from_record>(rec, n, sep, f);
@@ -26,8 +26,10 @@ COLVANE_AVX512 COLVANE_FLATTEN std::size_t unquote(const char *src, const Span &
 COLVANE_AVX512 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<Avx512>(src, s);
 }
-// Field 1 in a routine of its own (Avx512::first_field_by_block): within
-// sget, it changed the code of the walk to other fields, and the lines
+// Field 1 from the first block (Kit::first_sget): on records whose first
+// field's length varies, the request's byte loop was mispredicted, and the
+// text then took about 1.2 times the block walk's. In a routine of its own:
+// within sget, it changed the code of the walk to other fields, and the lines
 // records' field 10 took 6% longer.
 [[gnu::noinline]] COLVANE_AVX512 COLVANE_FLATTEN int first_sget(const char *rec, char sep,
                                                                 char *out) {
@@ -38,9 +40,8 @@ COLVANE_AVX512 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char 
     return unquoting::sget<Avx512>(rec, n, sep, out);
 }
 
-constinit const Kit kit = {Avx512::name,    needs,         count,
-                           field,           length_within, unquote,
-                           unquoted_length, sget,          Avx512::first_field_by_block};
+constinit const Kit kit = {Avx512::name, needs,           count, field,     length_within,
+                           unquote,      unquoted_length, sget,  first_sget};
 
 } // namespace colvane::avx512
 #endif

@@ -44,10 +44,10 @@ namespace colvane {
 struct Avx512 : X86Bits {
     static constexpr const char *name = COLVANE_AVX512_NAME;
     static constexpr std::uintptr_t align = 64;
-    // Field 1 from the first block (blocks.h): on records whose first field's
-    // length varies, the byte loop's end was mispredicted, and its text then
-    // took about 1.2 times the block walk's.
-    static constexpr bool first_field_by_block = true;
+    // The count cuts only the NUL's block (walk.h's count_cut_last): each
+    // block's masks move to the general registers one by one, the slowest
+    // step of a block here, and a cut in every block took one move more.
+    static constexpr bool count_cuts_last_block = true;
     // The span walk's first block from the record's first byte (walk.h):
     // bench/e2e_sum's dget of the third field of each line that fgets leaves
     // in a buffer 32 bytes into its block took 1.76 times the fgets floor,
@@ -76,13 +76,9 @@ struct Avx512 : X86Bits {
     }
 
     // For lines, the ends (NUL, CR, LF) are found by one lookup of line_ends
-    // (blocks.h) and one compare. Without lines (the count), the masks stay
-    // in mask registers: there the walk's cut at the NUL is folded into the
-    // compares of separators and quotes, whose results the count only adds
-    // up, and a block takes fewer steps. Records of a few blocks gain (the
-    // varied records' count 0.92 of the time, in a fresh order), records of
-    // many lose a little (a 3.7 KB quoted field 1.09), their blocks' compares
-    // waiting for the cut.
+    // (blocks.h) and one compare. Without lines (the count and the length),
+    // the masks are left in mask registers, so that a cut at the record's
+    // start is folded into the compares (masked compares).
     template <bool Lines>
     static COLVANE_AVX512 inline Block load(std::uintptr_t a, char sep) {
         const __m512i v = bytes(a);

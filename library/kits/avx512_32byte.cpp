@@ -16,8 +16,8 @@
 
 namespace colvane::avx512_32byte {
 
-COLVANE_AVX2 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Avx512_32Byte>(rec, sep);
+COLVANE_AVX2 COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<Avx512_32Byte>(rec, sep);
 }
 COLVANE_AVX2 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<Avx512_32Byte>(rec, n, sep, f);

@@ -11,8 +11,8 @@
 
 namespace colvane::avx512_vbmi2 {
 
-COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Avx512Vbmi2>(rec, sep);
+COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<Avx512Vbmi2>(rec, sep);
 }
 COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep,
                                                Span *f) {
@@ -28,28 +28,27 @@ COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::size_t unquote(const char *src, const 
 COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, const Span &s) {
     return unquoting::unquoted_length<Avx512Vbmi2>(src, s);
 }
-// Field 1 in a routine of its own (Avx512::first_field_by_block): within
-// sget, it changed the code of the walk to other fields, and the lines
-// records' field 10 took 6% longer.
-[[gnu::noinline]] COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int first_sget(const char *rec, char sep,
-                                                                      char *out) {
-    return unquoting::first_sget<Avx512Vbmi2>(rec, sep, out);
+// Field 1 from the first block (Kit::first_sget): on records whose first
+// field's length varies, the request's byte loop was mispredicted, and the
+// text then took about 1.2 times the block walk's. A routine of its own, with
+// no frame: when a quote comes first it jumps to the walk of field 1 in one
+// of its own (within it, and within sget, the walk took the frame that the
+// walk needs: short records' field 1 took 1.35 times the time, and the
+// lines records' field 10 6% more).
+[[gnu::noinline]] COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int
+walked_first(const char *rec, std::ptrdiff_t, char sep, char *out) {
+    return unquoting::sget<Avx512Vbmi2>(rec, 1, sep, out);
+}
+COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int first_sget(const char *rec, char sep, char *out) {
+    return unquoting::first_sget<Avx512Vbmi2>(rec, sep, out, walked_first);
 }
 COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep,
                                               char *out) {
-    if (n == 1) return first_sget(rec, sep, out);
     return unquoting::sget<Avx512Vbmi2>(rec, n, sep, out);
 }
 
-constinit const Kit kit = {Avx512Vbmi2::name,
-                           needs,
-                           count,
-                           field,
-                           length_within,
-                           unquote,
-                           unquoted_length,
-                           sget,
-                           Avx512Vbmi2::first_field_by_block};
+constinit const Kit kit = {Avx512Vbmi2::name, needs,           count, field,     length_within,
+                           unquote,           unquoted_length, sget,  first_sget};
 
 } // namespace colvane::avx512_vbmi2
 #endif

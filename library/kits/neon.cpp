@@ -11,9 +11,7 @@
 
 namespace colvane::neon {
 
-COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Neon>(rec, sep);
-}
+COLVANE_FLATTEN int count(const char *rec, char sep) { return walk::field_count<Neon>(rec, sep); }
 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<Neon>(rec, n, sep, f);
 }

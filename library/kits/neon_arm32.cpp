@@ -11,8 +11,8 @@
 
 namespace colvane::neon_arm32 {
 
-COLVANE_NEON_ARM32 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<NeonArm32>(rec, sep);
+COLVANE_NEON_ARM32 COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<NeonArm32>(rec, sep);
 }
 COLVANE_NEON_ARM32 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<NeonArm32>(rec, n, sep, f);

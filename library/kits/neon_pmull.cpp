@@ -11,8 +11,8 @@
 
 namespace colvane::neon_pmull {
 
-COLVANE_NEON_PMULL COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<NeonPmull>(rec, sep);
+COLVANE_NEON_PMULL COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<NeonPmull>(rec, sep);
 }
 COLVANE_NEON_PMULL COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<NeonPmull>(rec, n, sep, f);

@@ -7,8 +7,8 @@
 
 namespace colvane::portable {
 
-COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Portable>(rec, sep);
+COLVANE_FLATTEN int count(const char *rec, char sep) {
+    return walk::field_count<Portable>(rec, sep);
 }
 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<Portable>(rec, n, sep, f);

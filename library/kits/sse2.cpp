@@ -11,9 +11,7 @@
 
 namespace colvane::sse2 {
 
-COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
-    return walk::count<Sse2>(rec, sep);
-}
+COLVANE_FLATTEN int count(const char *rec, char sep) { return walk::field_count<Sse2>(rec, sep); }
 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
     return walk::field<Sse2>(rec, n, sep, f);
 }

@@ -245,13 +245,21 @@ COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out,
 }
 
 // Field 1 of a non-empty record into out, on a kit that takes it from its
-// first block (blocks.h): ST_OK.
-template <class K>
-COLVANE_INLINE int first_sget(const char *rec, char sep, char *out) {
+// first block (blocks.h): ST_OK. When no separator or line end comes there
+// before a quote, walked(rec, 1, sep, out) takes it: sget() unless the kit
+// hands its own routine of it, so that this one needs no frame of its own.
+template <class K, class Walked>
+COLVANE_INLINE int first_sget(const char *rec, char sep, char *out, Walked walked) {
     Span s;
-    if (!walk::first_field<K>(rec, sep, &s)) return sget<K>(rec, 1, sep, out);
+    if (!walk::first_field<K>(rec, sep, &s)) return walked(rec, 1, sep, out);
     if (s.first <= s.last) unquote<K>(rec, s, out);
     return ST_OK;
+}
+template <class K>
+COLVANE_INLINE int first_sget(const char *rec, char sep, char *out) {
+    return first_sget<K>(rec, sep, out, [](const char *r, std::ptrdiff_t n, char c, char *o) {
+        return sget<K>(r, n, c, o);
+    });
 }
 
 } // namespace colvane::unquoting

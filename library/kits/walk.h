@@ -17,6 +17,7 @@
 #include "kits/blocks.h"
 
 #include <bit>
+#include <climits>
 #include <string_view>
 #include <type_traits>
 
@@ -123,6 +124,17 @@ template <class K>
 constexpr bool planted = std::string_view(K::name).ends_with("(emulated)");
 #endif
 
+// The masks of the block at the cursor, all its bytes as they are (those
+// outside the record too).
+template <class K>
+COLVANE_INLINE auto whole_block(const CursorOf<K> &c, char sep) {
+    auto b = K::template load<false>(c.address, sep);
+#ifdef COLVANE_PLANTED_FAULT
+    if constexpr (planted<K>) b.quote |= b.sep & bit<typename K::Mask>(K::width - 1);
+#endif
+    return b;
+}
+
 // The block at the cursor, its bits limited to the record's bytes: none before
 // the record's start, none from the NUL on; `end` is the NUL's index in the
 // block, or K::width when it holds none. The count of trailing zeros is defined even
@@ -130,10 +142,7 @@ constexpr bool planted = std::string_view(K::name).ends_with("(emulated)");
 // record), and so is every mask made from it.
 template <class K>
 COLVANE_INLINE auto block(const CursorOf<K> &c, char sep, unsigned &end) {
-    auto b = K::template load<false>(c.address, sep);
-#ifdef COLVANE_PLANTED_FAULT
-    if constexpr (planted<K>) b.quote |= b.sep & bit<typename K::Mask>(K::width - 1);
-#endif
+    auto b = whole_block<K>(c, sep);
     end = static_cast<unsigned>(std::countr_zero(static_cast<typename K::Mask>(b.nul & c.keep)));
     const typename K::Mask keep = c.keep & K::below(end);
     b.sep &= keep;
@@ -153,6 +162,46 @@ COLVANE_INLINE M unquoted(const B &b, M &inside) {
     return static_cast<M>(b.sep & ~in);
 }
 
+// A kit may count as count_cut_last() does (its constant
+// count_cuts_last_block).
+template <class K>
+concept CountsCutLast = requires {
+    requires K::count_cuts_last_block;
+};
+
+// The field count of a kit for which moving a mask to a general register
+// is a block's slowest step: the AVX-512 kits, whose compares give mask
+// registers. The blocks before the NUL's take no cut, which cost each a move
+// more there; the NUL's block is cut after its quote parity is taken, just
+// before its separators are counted, so that every block takes the same steps
+// until the exit, and the exit, mispredicted where records vary in length,
+// finds the count all but done (cut before its parity, the last block took
+// the varied records' count to 1.08 times the reference walk's time, against
+// 0.99). The parity's bit i depends on quote bits 0..i alone, so no byte past
+// the NUL changes a bit below it, and the cut clears the others. (Memcheck,
+// which holds a carry-less product undefined as a whole when one bit it
+// takes is, runs no AVX-512 code; the kits it runs cut every block first.)
+template <class K>
+COLVANE_INLINE std::ptrdiff_t count_cut_last(const char *rec, char sep) {
+    using M = typename K::Mask;
+    CursorOf<K> c = first_block<K>(rec);
+    auto b = whole_block<K>(c, sep);
+    M nul = b.nul & c.keep, seps = b.sep & c.keep;
+    M in = static_cast<M>(K::prefix_xor(b.quote & c.keep));
+    std::ptrdiff_t count = 1;
+    while (!nul) {
+        count += K::popcount(static_cast<M>(seps & ~in));
+        const M inside = static_cast<M>(M{0} - (in >> (K::width - 1)));
+        next_block<K>(c);
+        b = whole_block<K>(c, sep);
+        nul = b.nul;
+        seps = b.sep;
+        in = static_cast<M>(K::prefix_xor(b.quote) ^ inside);
+    }
+    const M before = K::below(static_cast<unsigned>(std::countr_zero(nul)));
+    return count + K::popcount(static_cast<M>(seps & ~in & before));
+}
+
 // The field count. Every block takes the same steps, whatever it holds: the
 // NUL cuts its masks by one count of trailing zeros and one mask below it
 // (block()), and its quote parity is always the prefix XOR. A branch on
@@ -164,14 +213,26 @@ COLVANE_INLINE M unquoted(const B &b, M &inside) {
 // fast, but leaves the bits past the NUL in memcheck's eyes undefined.)
 template <class K>
 COLVANE_INLINE std::ptrdiff_t count(const char *rec, char sep) {
-    typename K::Mask inside = 0;
-    std::ptrdiff_t seps = 0;
-    for (CursorOf<K> c = first_block<K>(rec);; next_block<K>(c)) {
-        unsigned end;
-        const auto b = block<K>(c, sep, end);
-        seps += K::popcount(unquoted<K>(b, inside));
-        if (end < K::width) return seps + 1;
+    if constexpr (CountsCutLast<K>) {
+        return count_cut_last<K>(rec, sep);
+    } else {
+        typename K::Mask inside = 0;
+        std::ptrdiff_t seps = 0;
+        for (CursorOf<K> c = first_block<K>(rec);; next_block<K>(c)) {
+            unsigned end;
+            const auto b = block<K>(c, sep, end);
+            seps += K::popcount(unquoted<K>(b, inside));
+            if (end < K::width) return seps + 1;
+        }
     }
+}
+
+// The field count as the exports return it, ST_TOOLONG past INT_MAX: the
+// kit's routine, to which an export then passes on by a jump.
+template <class K>
+COLVANE_INLINE int field_count(const char *rec, char sep) {
+    const std::ptrdiff_t n = count<K>(rec, sep);
+    return n > INT_MAX ? ST_TOOLONG : static_cast<int>(n);
 }
 
 // The record's length, or limit when it has at least limit bytes.
