@@ -57,6 +57,13 @@ template <class Convert>
     return st;
 }
 
+// Whether a quoted field's integer is first read sixteen bytes at once
+// (parse_grouped), where the machine's words are 64 bits. A number with
+// thousands commas is quoted in a comma-separated line, and a plain span,
+// which such a column's numbers below 1,000 are, goes to the byte loop
+// without the try. The text must end sixteen bytes or more into the record.
+inline constexpr bool grouped_in_words = sizeof(void *) >= 8;
+
 // The number of a field's span, read where it stands unless it must be
 // unquoted first, and converted from its parsed form by convert. A span longer
 // than the stack's buffer that the walk did not find plain is unquoted first
@@ -73,7 +80,9 @@ COLVANE_INLINE int number(const char *src, const Span &s, const Kit &k, Convert 
     const char *p, *end;
     in_place(src, s, &p, &end);
     ParsedNumber n;
-    if (!parse_usual<W>(p, end, &n)) return unusual(src, s, k, convert);
+    if (!(grouped_in_words && !s.plain && end - src >= 16 && parse_grouped<W>(p, end, &n)) &&
+        !parse_usual<W>(p, end, &n))
+        return unusual(src, s, k, convert);
     convert(n);
     return ST_OK;
 }

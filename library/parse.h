@@ -224,7 +224,72 @@ COLVANE_INLINE bool thousands_group(const char *p, W &w) {
     return true;
 }
 
+// The eight bytes at p as one number, p[0] its low byte, on every platform.
+COLVANE_INLINE std::uint64_t eight_bytes(const char *p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big)
+        w = four_bytes(p) | std::uint64_t{four_bytes(p + 4)} << 32;
+    return w;
+}
+
+// Eight bytes of a grouped integer, as two lanes of four: each lane a comma
+// (or a byte that was no part of the text, made a comma) and three digits.
+// When every byte is what its place wants, true with *v the lanes' value,
+// the first lane's three digits and the second's; otherwise false. The
+// sums are thousands_group's, on two lanes at once; a comma's place must
+// hold a comma exactly (a full stop, a sign or a slash differ from it only
+// in the low bits that a digit's check would let pass).
+COLVANE_INLINE bool two_groups(std::uint64_t w, std::uint64_t *v) {
+    constexpr std::uint64_t lanes = 0x3030302C3030302Cu, commas = 0x000000FF000000FFu;
+    w ^= lanes;
+    if (((((w + 0x7676767676767676u) | w) & 0x8080808080808080u) | (w & commas)) != 0) return false;
+    w = (w * (10 * 256 + 1)) >> 8;
+    w = ((w & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+    // The lanes' values stand in bits 0 and 32: one product adds the first,
+    // times 1000, to the second, in bits 32 on.
+    *v = ((w & 0x0000FFFF0000FFFFu) * (1 + (std::uint64_t{1000} << 32))) >> 32;
+    return true;
+}
+
 } // namespace parse
+
+// The integer of a table's column, the usual one, read sixteen bytes at once:
+// the text p..end - 1, of 1 to 16 bytes, is digits in groups of three with a
+// comma before each ("6,781,060", "12,345", and "999" or "0" without one),
+// where the leading group may hold 1 to 3 digits (or start with its comma).
+// The sixteen bytes before end are read, those before p made the commas and
+// zeros of leading groups: the caller vouches that they are the record's.
+// Its parsed form in *n and true, as parse_usual gives it; false for any
+// other text, such as "1234", which parse_usual reads. No branch depends on
+// the digits, only on the form.
+template <class W = std::uint64_t>
+COLVANE_INLINE bool parse_grouped(const char *p, const char *end, ParsedNumber *n) {
+    const std::ptrdiff_t len = end - p;
+    if (len < 1 || len > 16) return false;
+    constexpr std::uint64_t leading = 0x3030302C3030302Cu, all = ~std::uint64_t{0};
+    // The text's bytes of each word: the last len of the sixteen. Made by
+    // shifts alone, as a branch on len > 8 would be mispredicted where the
+    // numbers' lengths vary; each shift is below 64.
+    const auto left = static_cast<int>(16 - len), past_first = left - 8;
+    const std::uint64_t keep_last = all << 8 * (past_first & ~(past_first >> 31));
+    const std::uint64_t keep_first = (all << 4 * left) << 4 * left;
+    const std::uint64_t first = parse::eight_bytes(end - 16), last = parse::eight_bytes(end - 8);
+    std::uint64_t high, low;
+    if (!parse::two_groups((first & keep_first) | (leading & ~keep_first), &high) ||
+        !parse::two_groups((last & keep_last) | (leading & ~keep_last), &low))
+        return false;
+    const std::uint64_t value = high * 1'000'000 + low;
+    n->negative = false;
+    n->digits = true;
+    n->many_digits = false;
+    n->integer = static_cast<std::uint32_t>(value);
+    n->mantissa = static_cast<W>(value);
+    n->exponent = 0;
+    n->whole = p;
+    n->whole_end = n->fraction = n->fraction_end = end;
+    return true;
+}
 
 // The digits from p, commas among them, as digit_run reads them, for the
 // usual number: the commas are counted in *commas. Returns the first byte

@@ -279,6 +279,113 @@ TEST(Numbers, ThousandsGroupsReadAsTheirDigits) {
     }
 }
 
+// A quoted column's integer read sixteen bytes at once: parse_grouped takes
+// digits grouped in threes behind commas and nothing else, and gives the
+// usual pass's form for every text it takes. It reads the sixteen bytes
+// before the text's end, so each text stands at the end of a buffer whose
+// bytes before it are those that could fool a check of whole words.
+struct GroupedRow {
+    const char *text;
+    bool grouped; // parse_grouped takes it
+};
+
+// The text at the end of sixteen bytes of `before`, as a record would hold it.
+std::string after_sixteen(std::string_view text, char before) {
+    return std::string(16, before) + std::string(text);
+}
+
+// What parse_grouped gives differently from the usual pass on text, which
+// stands at the end of s: "" when it does not take it, or takes it with the
+// same form and the same 32-bit integer.
+std::string grouped_differs(const std::string &s, std::size_t len) {
+    const char *end = s.data() + s.size(), *p = end - len;
+    ParsedNumber grouped, usual, narrow;
+    if (!parse_grouped(p, end, &grouped)) return {};
+    if (!parse_usual(p, end, &usual)) return "not usual";
+    if (!parse_grouped<std::uint32_t>(p, end, &narrow)) return "narrow not taken";
+    if (int_of(narrow) != int_of(usual) || narrow.mantissa != std::uint32_t(usual.mantissa))
+        return "narrow";
+    return form_differs(grouped, usual);
+}
+
+TEST(Numbers, GroupedWordsReadAsTheUsualPass) {
+    const GroupedRow rows[] = {
+        {"6,781,060", true},
+        {"999", true},
+        {"0", true},
+        {"12,345", true},
+        {"1,000", true},
+        {"123,456,789,012", true}, // 15 bytes
+        {",123", true},            // a comma first: the usual pass skips it too
+        {"0,000", true},
+        {"1,234,567,890,123", false}, // 17 bytes
+        {"1234", false},              // a digit where a comma stands
+        {"12345", false},
+        {"1,2345", false},
+        {"1,23", false},
+        {"1,,234", false},
+        {"785,405.297", false}, // a full stop, a sign, a slash where a comma stands
+        {"1.234", false},
+        {"1+234", false},
+        {"1-234", false},
+        {"1/234", false},
+        {"1(234", false},
+        {"1$234", false},
+        {"-1,234", false}, // a sign
+        {"+1,234", false},
+        {"1,234.5", false},
+        {"12.5", false},
+        {"", false},
+        {",", false},
+        {",,", false},
+        {"1,234 ", false},
+        {" 1,234", false},
+        {"1,2a4", false},
+        {"1,23:", false},
+        {"1,234\n", false},
+        {"\"1,234\"", false},
+        {"1,2\x8A"
+         "4",
+         false},
+        {"1,\xFF"
+         "34",
+         false},
+    };
+    for (const auto &r : rows) {
+        const std::size_t len = std::strlen(r.text);
+        for (char before : {'0', ',', '9', '"', '\xFF'}) {
+            const std::string s = after_sixteen(r.text, before);
+            const char *end = s.data() + s.size();
+            ParsedNumber n;
+            EXPECT_EQ(parse_grouped(end - len, end, &n), r.grouped)
+                << shown(r.text) << " after " << shown(std::string(1, before));
+            EXPECT_EQ(grouped_differs(s, len), "")
+                << shown(r.text) << " after " << shown(std::string(1, before));
+        }
+    }
+    // Random grouped integers, taken, and random texts of the bytes near
+    // them, each taken only as the usual pass reads it.
+    std::mt19937_64 rng(20261221);
+    const auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    const std::string bytes = "0123456789,.-+/ \"";
+    for (int i = 0; i < 50000; ++i) {
+        std::string t(1 + below(3), '0');
+        for (auto groups = below(4); groups > 0; --groups) t += ",000";
+        for (char &c : t)
+            if (c == '0') c = static_cast<char>('0' + below(10));
+        std::string s = after_sixteen(t, bytes[below(bytes.size())]);
+        for (std::size_t j = 0; j < 16; ++j) s[j] = bytes[below(bytes.size())];
+        const char *end = s.data() + s.size();
+        ParsedNumber n;
+        ASSERT_TRUE(parse_grouped(end - t.size(), end, &n)) << shown(t);
+        ASSERT_EQ(grouped_differs(s, t.size()), "") << shown(t);
+        std::string u(below(18), ' ');
+        for (char &c : u) c = bytes[below(bytes.size())];
+        s = after_sixteen(u, bytes[below(bytes.size())]);
+        ASSERT_EQ(grouped_differs(s, u.size()), "") << shown(u);
+    }
+}
+
 struct IntRow {
     const char *text;
     std::int32_t want;

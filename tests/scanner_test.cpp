@@ -105,16 +105,21 @@ TEST(Scanner, FieldSpansEndAtTheSeparatorsOfTheFirstLine) {
 // What a kit makes of one record: the count, the span and status of every
 // field up to two past the count and the text of each field, side by side for
 // comparison.
+// The status and span of field n, as text.
+std::string span_of(const Kit &k, const char *r, int n, char sep) {
+    Span s{-7, -7};
+    const int st = DLM_field(r, n, sep, &s, k);
+    return "|" + std::to_string(st) + ":" + std::to_string(s.first) + ".." +
+           std::to_string(s.last) + (s.plain ? "p" : "") + (s.bare ? "b" : "");
+}
+
 std::string reading(const Kit &k, const char *r, char sep) {
     std::string d = "count " + std::to_string(DLM_count(r, sep, k));
     if (*r == '\0') return d;
     const std::ptrdiff_t count = DLM_count(r, sep, k);
     std::vector<char> out(std::strlen(r) + 1);
     for (int n = 0; n <= int(count) + 2; ++n) {
-        Span s{-7, -7};
-        int st = DLM_field(r, n, sep, &s, k);
-        d += "|" + std::to_string(st) + ":" + std::to_string(s.first) + ".." +
-             std::to_string(s.last) + (s.plain ? "p" : "") + (s.bare ? "b" : "");
+        d += span_of(k, r, n, sep);
         DLM_sget(r, out.data(), n, sep, k);
         d += " " + std::string(out.data()) + " " + std::to_string(DLM_len(r, n, sep, k));
     }
@@ -153,6 +158,39 @@ TEST(Scanner, EveryKitReadsAsThePortableKitDoes) {
                 ASSERT_EQ(k->unquoted_length(r, s), n);
             }
         }
+    }
+}
+
+// The spans of a record's fields, from the first to two past its count, as
+// one string to compare.
+std::string spans(const Kit &k, const char *r, char sep) {
+    std::string d;
+    const std::ptrdiff_t count = DLM_count(r, sep, k);
+    for (int n = 1; n <= int(count) + 2; ++n) d += span_of(k, r, n, sep);
+    return d;
+}
+
+// A kit may take a span walk's first block from the record's first byte
+// rather than from its aligned block, and then the aligned block after it:
+// every kit finds the portable kit's spans with the record at each offset
+// from a 64-byte boundary, its fields ending before, at and past its first
+// 64 bytes.
+TEST(Scanner, SpansAtEveryOffsetFromABoundaryAsThePortableKit) {
+    std::mt19937 rng(23);
+    const char alphabet[] = "ab1,\t\"\r\n";
+    const std::vector<const Kit *> kits = kits_here();
+    print_kits_run(kits);
+    alignas(64) static char buffer[64 + 192];
+    for (int i = 0; i < 64 * 12; ++i) {
+        const std::size_t offset = std::size_t(i) % 64, len = 1 + rng() % 180;
+        char *r = buffer + offset;
+        for (std::size_t j = 0; j < len; ++j) r[j] = alphabet[rng() % (rng() % 4 ? 4 : 8)];
+        r[len] = '\0';
+        const char sep = i % 128 < 64 ? ',' : '\t';
+        const std::string want = spans(portable_kit(), r, sep);
+        for (const Kit *k : kits)
+            if (spans(*k, r, sep) != want)
+                FAIL() << shown(r) << " at offset " << offset << ", kit " << kit_name(*k);
     }
 }
 

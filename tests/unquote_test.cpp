@@ -245,6 +245,70 @@ TEST(Unquote, FieldsPastTheirFirstBlockAsThePortableKit) {
                         }
 }
 
+// Quotes inside a quoted field that runs past two blocks, which a kit may
+// unquote block by block as its walk goes on, dropping a byte for each
+// doubled quote: one doubled quote at every place; two, three and four at a
+// few distances from every place, so that a block drops from one to many
+// bytes between its first kept byte and its last, and next to its own ends;
+// and runs of one to six quotes that end at and around each block's end. The
+// field starts at a few places of its block, and its closing quote stands
+// inside a block or at its last byte. Every kit must write what the portable
+// kit writes, and nothing past its NUL.
+TEST(Unquote, QuotesInsideLongFieldsAsThePortableKit) {
+    struct Row {
+        std::ptrdiff_t start, last;       // the field's opening and closing quotes
+        std::vector<std::ptrdiff_t> runs; // where each run of quotes starts
+        std::ptrdiff_t run;               // the quotes in each
+    };
+    std::vector<Row> rows;
+    for (std::ptrdiff_t start : {0, 1, 62, 64})
+        for (std::ptrdiff_t last : {230, 255}) {
+            for (std::ptrdiff_t p = start + 1; p + 2 < last; ++p) {
+                rows.push_back({start, last, {p}, 2});
+                for (std::ptrdiff_t d : {2, 3, 17})
+                    if (p + d + 2 < last) rows.push_back({start, last, {p, p + d}, 2});
+                if (p + 11 < last) {
+                    rows.push_back({start, last, {p, p + 3, p + 6}, 2});
+                    rows.push_back({start, last, {p, p + 3, p + 6, p + 9}, 2});
+                }
+            }
+            for (std::ptrdiff_t end : {62, 63, 64, 65, 126, 127, 128, 129, 191, 192})
+                for (std::ptrdiff_t run = 1; run <= 6; ++run)
+                    if (end - run + 1 > start && end < last)
+                        rows.push_back({start, last, {end - run + 1}, run});
+        }
+    const Kit &portable = portable_kit();
+    const std::vector<const Kit *> kits = kits_here();
+    alignas(64) char rec[320];
+    char want[320], got[320 + 64];
+    for (const Row &r : rows) {
+        std::memset(rec, 'a', static_cast<std::size_t>(r.start));
+        if (r.start > 0) rec[r.start - 1] = ',';
+        std::memset(rec + r.start, 'b', static_cast<std::size_t>(r.last - r.start + 1));
+        rec[r.start] = rec[r.last] = '"';
+        for (std::ptrdiff_t at : r.runs)
+            std::memset(rec + at, '"', static_cast<std::size_t>(r.run));
+        std::strcpy(rec + r.last + 1, ",z");
+        const std::ptrdiff_t n = r.start > 0 ? 2 : 1;
+        ASSERT_EQ(portable.sget(rec, n, ',', want), ST_OK);
+        const std::size_t len = std::strlen(want);
+        for (const Kit *k : kits) {
+            const auto row = [&] {
+                std::string name = kit_name(*k) + " field from " + std::to_string(r.start) +
+                                   " to " + std::to_string(r.last) + ", " + std::to_string(r.run) +
+                                   " quotes at";
+                for (std::ptrdiff_t at : r.runs) name += " " + std::to_string(at);
+                return name;
+            };
+            std::memset(got, 'X', sizeof got);
+            ASSERT_EQ(k->sget(rec, n, ',', got), ST_OK) << row();
+            ASSERT_STREQ(got, want) << row();
+            for (std::size_t i = len + 1; i < sizeof got; ++i)
+                ASSERT_EQ(got[i], 'X') << row() << ", byte " << i;
+        }
+    }
+}
+
 // Records that give long fields, many empty ones and every kind of line end.
 const char *const guard_records[] = {
     "",

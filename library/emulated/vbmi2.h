@@ -3,7 +3,8 @@
 // operations that SIMDe does not implement: the VBMI2 byte compressions (the
 // bytes of a whose bits are set in k, in order, packed at the low end), the
 // AVX-512BW byte-masked load and store, which touch only the bytes whose bits
-// are set, as the instructions do, and the AVX-512BW byte test for zero. Where SIMDe has them (as
+// are set, as the instructions do, the AVX-512BW byte test for zero and byte
+// alignment, and the AVX-512F dword alignment. Where SIMDe has them (as
 // the aliases this build asks for), its own are used.
 #pragma once
 
@@ -63,6 +64,33 @@ inline std::uint64_t testn_epi8_mask(simde__m512i a, simde__m512i b) {
     return m;
 }
 
+// In each 16-byte lane, the lane of a above that of b, moved down by n bytes:
+// its low 16 (zero past the two).
+inline simde__m512i alignr_epi8(simde__m512i a, simde__m512i b, int n) {
+    unsigned char hi[64], lo[64], out[64];
+    simde_mm512_storeu_si512(hi, a);
+    simde_mm512_storeu_si512(lo, b);
+    for (unsigned lane = 0; lane < 64; lane += 16)
+        for (unsigned i = 0; i < 16; ++i) {
+            const unsigned j = i + static_cast<unsigned>(n);
+            out[lane + i] = j < 16 ? lo[lane + j] : j < 32 ? hi[lane + j - 16] : 0;
+        }
+    return simde_mm512_loadu_si512(out);
+}
+
+// The 32 dwords of a above those of b, moved down by n (mod 16) dwords: the
+// low 16, each zero where its bit in k is clear.
+inline simde__m512i maskz_alignr_epi32(std::uint16_t k, simde__m512i a, simde__m512i b, int n) {
+    std::uint32_t hi[16], lo[16], out[16];
+    simde_mm512_storeu_si512(hi, a);
+    simde_mm512_storeu_si512(lo, b);
+    for (unsigned i = 0; i < 16; ++i) {
+        const unsigned j = i + (static_cast<unsigned>(n) & 15);
+        out[i] = k >> i & 1 ? (j < 16 ? lo[j] : hi[j - 16]) : 0;
+    }
+    return simde_mm512_loadu_si512(out);
+}
+
 } // namespace colvane::emulated
 
 #if !defined(_mm512_maskz_compress_epi8)
@@ -80,4 +108,10 @@ inline std::uint64_t testn_epi8_mask(simde__m512i a, simde__m512i b) {
 #endif
 #if !defined(_mm512_mask_storeu_epi8)
 #define _mm512_mask_storeu_epi8(base, k, a) colvane::emulated::mask_storeu_epi8(base, k, a)
+#endif
+#if !defined(_mm512_alignr_epi8)
+#define _mm512_alignr_epi8(a, b, n) colvane::emulated::alignr_epi8(a, b, n)
+#endif
+#if !defined(_mm512_maskz_alignr_epi32)
+#define _mm512_maskz_alignr_epi32(k, a, b, n) colvane::emulated::maskz_alignr_epi32(k, a, b, n)
 #endif

@@ -15,7 +15,7 @@ COLVANE_AVX512 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char sep) {
     return walk::count<Avx512>(rec, sep);
 }
 COLVANE_AVX512 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep, Span *f) {
-    return walk::field<Avx512>(rec, n, sep, f);
+    return walk::field<Avx512, walk::from_record>(rec, n, sep, f);
 }
 COLVANE_AVX512 COLVANE_FLATTEN std::size_t length_within(const char *rec, std::size_t limit) {
     return walk::length_within<Avx512>(rec, limit);

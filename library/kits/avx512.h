@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The AVX-512 kits: one 64-byte compare a block straight into a mask register,
-// and plain fields copied by masked moves. Chosen at run time where the
-// processor has AVX-512BW besides what the AVX2 kit needs; the second kit,
-// where it also has VBMI2, copies quoted fields by compressing each block's
-// bytes that stay.
+// plain fields copied by masked moves, and long fields unquoted block by
+// block as the walk goes on. Chosen at run time where the processor has
+// AVX-512BW besides what the AVX2 kit needs; the second kit, where it also
+// has VBMI2, copies quoted fields by compressing each block's bytes that
+// stay, which the first does by blends and masked stores.
 #pragma once
 
 #include "kits/avx2.h"
@@ -47,6 +48,11 @@ struct Avx512 : X86Bits {
     // length varies, the byte loop's end was mispredicted, and its text then
     // took about 1.2 times the block walk's.
     static constexpr bool first_field_by_block = true;
+    // The span walk's first block from the record's first byte (walk.h):
+    // bench/e2e_sum's dget of the third field of each line that fgets leaves
+    // in a buffer 32 bytes into its block took 1.76 times the fgets floor,
+    // now 1.65, as in a buffer on a boundary.
+    static constexpr bool first_block_at_record = true;
 
     // A compare's mask, moved to a general register at once. Left in a mask
     // register, the walks' masking of it would be folded into the compares,
@@ -61,9 +67,12 @@ struct Avx512 : X86Bits {
         return m;
     }
 
-    // The 64 bytes of the block at a. Reads past the NUL: see blocks.h.
+    // The 64 bytes of the block at a. Reads past the NUL: see blocks.h. The
+    // block is aligned, or (first_block_at_record) the 64 bytes from a
+    // record's first byte that the walk has found to lie in that byte's
+    // page, which the NUL's page is too when they hold it.
     static COLVANE_AVX512 COLVANE_BLOCK_LOAD __m512i bytes(std::uintptr_t a) {
-        return _mm512_load_si512(reinterpret_cast<const void *>(a));
+        return _mm512_loadu_si512(reinterpret_cast<const void *>(a));
     }
 
     // For lines, the ends (NUL, CR, LF) are found by one lookup of line_ends
@@ -108,10 +117,6 @@ struct Avx512 : X86Bits {
         _mm512_mask_storeu_epi8(dst + i, m, _mm512_maskz_loadu_epi8(m, p + i));
         dst[0] = p[0];
     }
-};
-
-struct Avx512Vbmi2 : Avx512 {
-    static constexpr const char *name = COLVANE_AVX512_VBMI2_NAME;
 
     // The interior quotes of a block that are dropped: in each run of quotes
     // every other one, from the first, so that a doubled quote leaves one. A
@@ -122,8 +127,8 @@ struct Avx512Vbmi2 : Avx512 {
     // goes on from the block before, where its last quote was dropped, keeps
     // its first, as if it started one byte earlier: `carry` (bit 0) says so,
     // and is set for the next block. No step depends on the data.
-    static COLVANE_AVX512_VBMI2 inline std::uint64_t dropped_quotes(std::uint64_t q,
-                                                                    std::uint64_t &carry) {
+    static COLVANE_AVX512 inline std::uint64_t dropped_quotes(std::uint64_t q,
+                                                              std::uint64_t &carry) {
         constexpr std::uint64_t even = 0x5555555555555555u;
         const std::uint64_t starts = q & ~(q << 1);
         const std::uint64_t even_runs = q & ~(q + (starts & even & ~carry));
@@ -131,6 +136,81 @@ struct Avx512Vbmi2 : Avx512 {
         carry = drop >> 63;
         return drop;
     }
+
+    // The bytes of the block at a, which the walk has just loaded, whose bits
+    // are set in keep, packed together and stored at dst: only they, so that
+    // nothing is written past them. Returns their count. There is no byte
+    // compress without VBMI2; but a block of a field drops few bytes between
+    // its first kept byte and its last (one of each doubled quote), so the
+    // block is stored from its first kept byte on, each byte taken from as
+    // many bytes further on as were dropped before it: for up to two, two
+    // blends of the block with itself one and two bytes on, and one masked
+    // store; for more, which is rare, run by run.
+    static COLVANE_AVX512 inline std::size_t store_block_kept(std::uintptr_t a, std::uint64_t keep,
+                                                              char *dst) {
+        // The bits above the first kept one that are not kept: the first,
+        // second and third of them are the lowest bits of gaps, second and
+        // third. A mask's lowest set bit b gives 0 - b, the bits from it on.
+        const std::uint64_t from_first = 0 - (keep & (0 - keep));
+        const std::uint64_t gaps = ~keep & from_first;
+        const std::uint64_t second = gaps & (gaps - 1), third = second & (second - 1);
+        if (keep & (0 - (third & (0 - third)))) [[unlikely]]
+            return store_runs(a, keep, dst);
+        const __m512i v = bytes(a);
+        // v's 16-byte lanes, each one lane down (the top lane zero), so that
+        // byte i of the alignments below is byte i + 1 or i + 2 of v.
+        const __m512i up = _mm512_maskz_alignr_epi32(0x0FFF, v, v, 4);
+        __m512i o = _mm512_mask_mov_epi8(v, 0 - (gaps & (0 - gaps)), _mm512_alignr_epi8(up, v, 1));
+        o = _mm512_mask_mov_epi8(o, (0 - (second & (0 - second))) >> 1,
+                                 _mm512_alignr_epi8(up, v, 2));
+        // Byte i of o, from the first kept byte on, is stored at
+        // dst + i - first: that address may lie before dst, so it is made as
+        // an integer; the mask touches only the n bytes from dst on.
+        const auto first = static_cast<unsigned>(std::countr_zero(keep));
+        const auto n = static_cast<unsigned>(popcount(keep));
+        _mm512_mask_storeu_epi8(
+            reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(dst) - first),
+            below(first + n) & from_first, o);
+        return n;
+    }
+    // The same, run by run of kept bytes: one masked load and store each,
+    // which touch only the run's bytes (the record's, so the load stays
+    // before the NUL).
+    static COLVANE_AVX512 inline std::size_t store_runs(std::uintptr_t a, std::uint64_t keep,
+                                                        char *dst) {
+        const auto *p = reinterpret_cast<const char *>(a);
+        std::size_t w = 0;
+        for (std::uint64_t rest = keep; rest;) {
+            const auto from = static_cast<unsigned>(std::countr_zero(rest));
+            const auto to = static_cast<unsigned>(std::countr_zero(~keep & ~below(from)));
+            const std::uint64_t run = below(to - from);
+            _mm512_mask_storeu_epi8(dst + w, run, _mm512_maskz_loadu_epi8(run, p + from));
+            w += to - from;
+            rest &= ~below(to);
+        }
+        return w;
+    }
+    // Whether the block at a holds no separator, quote, CR, LF or NUL. Its
+    // bytes past a NUL cannot change the answer: a block that holds the NUL
+    // gives false.
+    static COLVANE_AVX512 inline bool plain_block(std::uintptr_t a, char sep) {
+        const __m512i v = bytes(a);
+        std::uint32_t t[4];
+        std::memcpy(t, line_ends, sizeof t);
+        const __m512i ends = _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
+                                               static_cast<int>(t[1]), static_cast<int>(t[0]));
+        return !(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(sep)) |
+                 _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"')) |
+                 _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(ends, v), v));
+    }
+    // The whole block at a, stored at dst.
+    static COLVANE_AVX512 inline void store_block(std::uintptr_t a, char *dst) {
+        _mm512_storeu_si512(dst, bytes(a));
+    }
+};
+
+struct Avx512Vbmi2 : Avx512 {
+    static constexpr const char *name = COLVANE_AVX512_VBMI2_NAME;
 
     // The text of the n >= 1 bytes at p under the rules of unquote.h,
     // written to dst when Write; returns its length. The last block is loaded
@@ -179,14 +259,10 @@ struct Avx512Vbmi2 : Avx512 {
         _mm512_mask_storeu_epi8(dst, below(k), _mm512_maskz_compress_epi8(keep, v));
         return k;
     }
-    // The same of the block at a, which the walk has just loaded; and the
-    // whole block.
+    // The same of the block at a, which the walk has just loaded.
     static COLVANE_AVX512_VBMI2 inline std::size_t store_block_kept(std::uintptr_t a,
                                                                     std::uint64_t keep, char *dst) {
         return store_kept(bytes(a), keep, dst);
-    }
-    static COLVANE_AVX512_VBMI2 inline void store_block(std::uintptr_t a, char *dst) {
-        _mm512_storeu_si512(dst, bytes(a));
     }
 };
 

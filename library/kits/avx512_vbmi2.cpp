@@ -16,7 +16,7 @@ COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::ptrdiff_t count(const char *rec, char 
 }
 COLVANE_AVX512_VBMI2 COLVANE_FLATTEN int field(const char *rec, std::ptrdiff_t n, char sep,
                                                Span *f) {
-    return walk::field<Avx512Vbmi2>(rec, n, sep, f);
+    return walk::field<Avx512Vbmi2, walk::from_record>(rec, n, sep, f);
 }
 COLVANE_AVX512_VBMI2 COLVANE_FLATTEN std::size_t length_within(const char *rec, std::size_t limit) {
     return walk::length_within<Avx512Vbmi2>(rec, limit);

@@ -29,12 +29,12 @@
 //   select(x, k)           the index of the k-th set bit (k from 0)
 //
 // PortableBits (portable_bits.h) gives the bit operations in plain C++, for a
-// kit to take or replace. A kit may also have copy_plain and unquote of its
-// own (unquote.h says when they are used), and first_field_by_block, true
-// where its sget takes field 1 better from the first block (unquote.h's
-// first_sget) than after the request's byte loop (delimited.h); its row then
-// says so too. Beside the struct, the kit's header states what the kit needs
-// of the processor (`needs`, processor.h).
+// kit to take or replace. A kit may also have copy_plain, unquote,
+// store_block_kept and plain_block of its own (unquote.h says when they are
+// used), and first_field_by_block, true where its sget takes field 1 better
+// from the first block (unquote.h's first_sget) than after the request's byte
+// loop (delimited.h); its row then says so too. Beside the struct, the kit's
+// header states what the kit needs of the processor (`needs`, processor.h).
 #pragma once
 
 #include "internal.h"

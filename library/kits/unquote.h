@@ -14,6 +14,7 @@
 #include "kits/walk.h"
 
 #include <bit>
+#include <concepts>
 
 namespace colvane::unquoting {
 
@@ -69,18 +70,29 @@ COLVANE_INLINE void runs(const char *src, const Span &s, Keep keep) {
 }
 
 // A kit may copy plain bytes by moves of its own (copy_plain: avx2.h,
-// avx512.h), and unquote whole spans by block operations of its own
-// (unquote: avx512.h's VBMI2 kit).
+// avx512.h), unquote a long field block by block as the walk goes on
+// (text_as_walked below, by the block operations of avx512.h's kits), and
+// unquote whole spans by block operations of its own (unquote: avx512.h's
+// VBMI2 kit).
 template <class K>
 concept PlainCopier = requires(const char *p, char *d) {
     K::copy_plain(p, std::size_t{1}, d);
 };
 template <class K>
-concept BlockUnquoter = requires(const char *p, char *d, typename K::Mask m) {
-    K::template unquote<true>(p, 1, d);
+concept WalkUnquoter = requires(char *d, typename K::Mask m) {
     K::dropped_quotes(m, m);
     K::store_block_kept(std::uintptr_t{0}, m, d);
     K::store_block(std::uintptr_t{0}, d);
+};
+// (plain_block(a, sep): whether the block at a holds no separator, quote or
+// line end, for text_as_walked to pass it by one test.)
+template <class K>
+concept PlainBlockFinder = requires(char sep) {
+    { K::plain_block(std::uintptr_t{0}, sep) } -> std::same_as<bool>;
+};
+template <class K>
+concept BlockUnquoter = WalkUnquoter<K> && requires(const char *p, char *d) {
+    K::template unquote<true>(p, 1, d);
 };
 
 // The n >= 1 bytes at p to dst, by the kit's moves where it has them.
@@ -138,7 +150,7 @@ COLVANE_INLINE std::size_t unquoted_length(const char *src, const Span &s) {
 }
 
 // The text of a field of the first line that runs past the block of its
-// first byte and the next, on a kit that unquotes blocks: each block's bytes
+// first byte and the next, on a kit that unquotes as it walks: each block's bytes
 // of the field are unquoted and stored as the walk goes on to find its end, so
 // that the field is read once and the walk and the copy overlap. From
 // field()'s hand (walk.h): the block at c, its masks b, its unquoted
@@ -184,6 +196,14 @@ COLVANE_INLINE bool text_as_walked(walk::CursorOf<K> c, B b, M seps, M from, M i
             K::store_block(c.address, d);
             d += K::width;
             carry = escaped_last = first = 0;
+            // So is the next block where the kit finds in it no separator,
+            // quote or line end, by one test: its masks are left unmade.
+            if constexpr (PlainBlockFinder<K>) {
+                if (K::plain_block(c.address + K::width, sep)) {
+                    walk::next_block<K>(c);
+                    continue;
+                }
+            }
             seps = walk::next_line_block<K>(c, b, sep, inside);
         }
         const M stop = seps | b.eol;
@@ -202,7 +222,7 @@ template <class K>
 COLVANE_INLINE int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
     Span s;
     int st;
-    if constexpr (BlockUnquoter<K>) {
+    if constexpr (WalkUnquoter<K>) {
         st = walk::field<K>(rec, n, sep, &s, [&](const auto &c, const auto &b, auto... masks) {
             return text_as_walked<K>(c, b, masks..., sep, out);
         });

@@ -18,6 +18,7 @@
 
 #include <bit>
 #include <string_view>
+#include <type_traits>
 
 // The kits' files include this one, each for its own kit: the walks are
 // local to each (an anonymous namespace), and are inlined into its routines.
@@ -73,6 +74,39 @@ COLVANE_INLINE void next_block(CursorOf<K> &c) {
     c.address += K::width;
     c.index += static_cast<std::ptrdiff_t>(K::width);
     c.keep = static_cast<M>(~M{0});
+}
+
+// A kit may start the span walk of the numbers and lengths (Kit::field) with
+// the block of the width bytes from the record's first byte, rather than the
+// aligned block that holds it (its constant first_block_at_record), where
+// those bytes stay within the record's page (least_page: the x86 pages of
+// the kits that take it are never smaller). A line such as fgets leaves it,
+// wherever its buffer sits in its aligned block, then has its first 64 bytes
+// in the first block, and a field there, such as the third of a line of a
+// table, is found in one block, as it would be in a buffer on a boundary.
+// The walk then goes on at the aligned block after the first block's start,
+// its bits of the bytes the first block held cleared. Not the text's walk
+// (Kit::sget): there, a field of the first 64 bytes gained, but the fields
+// further on, which take as many blocks either way, paid for the step.
+template <class K>
+concept FirstBlockAtRecord = requires {
+    requires K::first_block_at_record;
+};
+
+inline constexpr std::uintptr_t least_page = 4096;
+
+// The span walk's FromRecord (field()): its first block may be the record's.
+inline constexpr bool from_record = true;
+
+template <class K, bool FromRecord>
+COLVANE_INLINE CursorOf<K> line_first_block(const char *rec) {
+    using M = typename K::Mask;
+    if constexpr (FromRecord && FirstBlockAtRecord<K>) {
+        const auto r = reinterpret_cast<std::uintptr_t>(rec);
+        if ((r & (least_page - 1)) <= least_page - K::width)
+            return CursorOf<K>{r, r, 0, static_cast<M>(~M{0})};
+    }
+    return first_block<K>(rec);
 }
 
 // Bit n of a mask, for 0 <= n < its width.
@@ -184,8 +218,19 @@ concept EveryBlockPrefixXor = requires {
 // A block with no separator and no end (the inside of a long quoted field)
 // only updates the quote parity: a branch that such fields keep predicted,
 // and that skips the carry-less product where most blocks have quotes.
-template <class K, class B, class M = typename K::Mask>
+template <class K, bool FromRecord = false, class B, class M = typename K::Mask>
 COLVANE_INLINE M next_line_block(CursorOf<K> &c, B &b, char sep, M &inside) {
+    if constexpr (FromRecord && FirstBlockAtRecord<K>) {
+        // After a first block at the record's start, the one block that
+        // does not start on a boundary (line_first_block).
+        if (const std::uintptr_t skew = c.address & (K::align - 1)) [[unlikely]] {
+            c.address += K::width - skew;
+            c.index += static_cast<std::ptrdiff_t>(K::width - skew);
+            c.keep = static_cast<M>(~M{0} << skew);
+            b = line_block<K>(c, sep);
+            return unquoted<K>(b, inside);
+        }
+    }
     next_block<K>(c);
     b = line_block<K>(c, sep);
     if (EveryBlockPrefixXor<K> || (b.sep | b.eol)) return unquoted<K>(b, inside);
@@ -245,12 +290,14 @@ struct WalkOn {
 // when it starts at the next block) and the quote parity after it. When that
 // returns true, it has taken the field: field() returns ST_OK and an empty
 // *f.
-template <class K, class Long = WalkOn>
+template <class K, bool FromRecord = false, class Long = WalkOn>
 COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f,
                          Long long_field = {}) {
     using M = typename K::Mask;
+    // A long field's road takes aligned blocks only.
+    static_assert(!FromRecord || std::is_same_v<Long, WalkOn>);
     M inside = 0;
-    CursorOf<K> c = first_block<K>(rec);
+    CursorOf<K> c = line_first_block<K, FromRecord>(rec);
     auto b = line_block<K>(c, sep);
     M seps = unquoted<K>(b, inside);
     M from = c.keep; // the field's bits in this block
@@ -266,7 +313,7 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f,
         if (b.eol)
             return later_line_field<K>(rec, n, index_of<K>(c) + std::countr_zero(b.eol), sep, f);
         need -= here;
-        seps = next_line_block<K>(c, b, sep, inside);
+        seps = next_line_block<K, FromRecord>(c, b, sep, inside);
     }
     if (!((seps | b.eol) & from) && long_field(c, b, seps, from, inside)) [[unlikely]] {
         *f = Span{0, -1};
@@ -286,7 +333,7 @@ COLVANE_INLINE int field(const char *rec, std::ptrdiff_t n, char sep, Span *f,
         }
         quotes += K::popcount(static_cast<M>(b.quote & from));
         from = static_cast<M>(~M{0});
-        seps = next_line_block<K>(c, b, sep, inside);
+        seps = next_line_block<K, FromRecord>(c, b, sep, inside);
     }
 }
 
