@@ -368,7 +368,8 @@ TEST(Numbers, GroupedWordsReadAsTheUsualPass) {
     std::mt19937_64 rng(20261221);
     const auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     const std::string bytes = "0123456789,.-+/ \"";
-    for (int i = 0; i < 50000; ++i) {
+    const int texts = cases_to_run("texts", 50000);
+    for (int i = 0; i < texts; ++i) {
         std::string t(1 + below(3), '0');
         for (auto groups = below(4); groups > 0; --groups) t += ",000";
         for (char &c : t)
