@@ -412,11 +412,16 @@ static Csv csv;
 #endif
 
 /* A call's result, mixed so that the sum of the mixes is a hash of a lap that
-   the order of its calls does not change (the finalizer of splitmix64). */
+   the order of its calls does not change: its high half folded into the low
+   by one 32-bit multiplication, then one more between shifts. Two 32-bit
+   multiplications cost 32-bit code what two 64-bit ones cost 64-bit code;
+   64-bit ones, three each in 32-bit code, put 13 to 15% on the x86 DLL's
+   count and sget under Wine, which its ratios to Linux counted against the
+   library. */
 static uint64_t mix(uint64_t x) {
-    x = (x ^ (x >> 30)) * UINT64_C(0xBF58476D1CE4E5B9);
-    x = (x ^ (x >> 27)) * UINT64_C(0x94D049BB133111EB);
-    return x ^ (x >> 31);
+    uint32_t a = (uint32_t)x ^ (uint32_t)(x >> 32) * UINT32_C(0x9E3779B9);
+    a = (a ^ (a >> 16)) * UINT32_C(0x7FEB352D);
+    return a ^ (a >> 15);
 }
 
 static uint64_t lap(int measure, const Side *side, const Loop *loop, char *out) {

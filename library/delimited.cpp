@@ -1,28 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The delimited requests, from the record to the answer: each finds its
 // field's span (DLM_field, delimited.h), then has the kit unquote it
-// (unquote.h) or reads its number (numbers.cpp); the text's (DLM_sget) is in
-// delimited.h. On failure a text output holds "" and a number 0.
+// (unquote.h) or reads its number (numbers.cpp); the text's and the integer's
+// (DLM_sget, DLM_iget) are in delimited.h. On failure a text output holds ""
+// and a number 0.
 #include "delimited.h"
 
-#include "numbers.h"
-
 namespace colvane {
-
-namespace {
-
-// The number of field n, read from its span by convert: the output is cleared
-// first, and a missing output is ST_BADARG before the record is read.
-template <class T, class Convert>
-int field_number(const char *rec, T *out, int n, char sep, const Kit &k, Convert convert) {
-    if (out) *out = T(0);
-    if (!out) return ST_BADARG;
-    Span s;
-    const int st = DLM_field(rec, n, sep, &s, k);
-    return st == ST_OK ? convert(s) : st;
-}
-
-} // namespace
 
 std::ptrdiff_t DLM_len(const char *rec, int n, char sep, const Kit &k) {
     Span s;
@@ -31,13 +15,8 @@ std::ptrdiff_t DLM_len(const char *rec, int n, char sep, const Kit &k) {
     return s.first <= s.last ? static_cast<std::ptrdiff_t>(k.unquoted_length(rec, s)) : 0;
 }
 
-int DLM_iget(const char *rec, int *out, int n, char sep, const Kit &k) {
-    return field_number(rec, out, n, sep, k,
-                        [&](const Span &s) { return span_int(rec, s, out, k); });
-}
-
 int DLM_fget(const char *rec, float *out, int n, char sep, const Kit &k) {
-    return field_number(rec, out, n, sep, k, [&](const Span &s) {
+    return delimited::field_number(rec, out, n, sep, k, [&](const Span &s) {
         double v;
         const int st = span_real(rec, s, &v, k);
         if (st == ST_OK) *out = static_cast<float>(v);
@@ -46,8 +25,8 @@ int DLM_fget(const char *rec, float *out, int n, char sep, const Kit &k) {
 }
 
 int DLM_dget(const char *rec, double *out, int n, char sep, const Kit &k) {
-    return field_number(rec, out, n, sep, k,
-                        [&](const Span &s) { return span_real(rec, s, out, k); });
+    return delimited::field_number(rec, out, n, sep, k,
+                                   [&](const Span &s) { return span_real(rec, s, out, k); });
 }
 
 } // namespace colvane

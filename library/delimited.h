@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The delimited family. The requests (delimited.cpp, and the text's here):
-// field n >= 1 of a record separated by sep, as text, as its length, as a
-// 32-bit integer, a float or a double; on failure the text output holds "" and
-// a number 0, and the statuses are those of the CSV_ and TAB_ exports
-// (colvane.h).
+// The delimited family. The requests (delimited.cpp, and the text's and the
+// integer's here): field n >= 1 of a record separated by sep, as text, as its
+// length, as a 32-bit integer, a float or a double; on failure the text output
+// holds "" and a number 0, and the statuses are those of the CSV_ and TAB_
+// exports (colvane.h).
 // Their two entries to a record, inline here: its field count and the span of
 // one of its fields, each on the kit it is handed. They check the arguments,
 // take a short first field by a byte loop, and otherwise call the kit's walk
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "internal.h"
+#include "numbers.h"
 
 #include <array>
 #include <cstddef>
@@ -63,6 +64,29 @@ inline int DLM_field(const char *rec, int n, char sep, Span *f, const Kit &k) {
     return k.field(rec, n, sep, f);
 }
 
+namespace delimited {
+
+// The number of field n, read from its span by convert: the output is cleared
+// first, and a missing output is ST_BADARG before the record is read.
+template <class T, class Convert>
+COLVANE_INLINE int field_number(const char *rec, T *out, int n, char sep, const Kit &k,
+                                Convert convert) {
+    if (out) *out = T(0);
+    if (!out) return ST_BADARG;
+    Span s;
+    const int st = DLM_field(rec, n, sep, &s, k);
+    return st == ST_OK ? convert(s) : st;
+}
+
+} // namespace delimited
+
+// Field n as a 32-bit integer: inline for the reason DLM_sget is (below); in
+// the x86 DLL the call it saved took 7% of TAB_iget's time.
+inline int DLM_iget(const char *rec, int *out, int n, char sep, const Kit &k) {
+    return delimited::field_number(rec, out, n, sep, k,
+                                   [&](const Span &s) { return span_int(rec, s, out, k); });
+}
+
 // Field n as text, checked here and then walked and unquoted by one routine
 // of the kit (Kit::sget): inline, so that the export makes that call alone
 // (32-bit x86 code pays for each call's arguments and saved registers).
@@ -79,7 +103,6 @@ inline int DLM_sget(const char *rec, char *out, int n, char sep, const Kit &k) {
 
 // delimited.cpp: the requests.
 std::ptrdiff_t DLM_len(const char *rec, int n, char sep, const Kit &k);
-int DLM_iget(const char *rec, int *out, int n, char sep, const Kit &k);
 int DLM_fget(const char *rec, float *out, int n, char sep, const Kit &k);
 int DLM_dget(const char *rec, double *out, int n, char sep, const Kit &k);
 

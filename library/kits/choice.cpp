@@ -22,6 +22,7 @@
 #endif
 #if defined(COLVANE_KIT_AVX2_32BYTE)
 #include "kits/avx2_32byte.h"
+#include "kits/avx512_32byte.h"
 #endif
 #if defined(COLVANE_KIT_NEON)
 #include "kits/neon.h"
@@ -39,15 +40,15 @@ namespace {
 
 // The kits of this build, slowest first. 32-bit x86 code has no 64-bit move
 // between a mask register and the general ones, so there the AVX-512 kits pass
-// every mask through memory and run behind the AVX2 kits, and the AVX2 kit of
-// 32-byte blocks, whose masks fit a register, comes last.
+// every mask through memory and run behind the AVX2 kits, and the kits of
+// 32-byte blocks, whose masks fit a register, come last: AVX2, then AVX-512.
 constexpr const Kit *built[] = {
     &portable::kit,
 #if defined(COLVANE_KIT_SSE2)
     &sse2::kit,
 #endif
 #if defined(COLVANE_KIT_AVX2_32BYTE)
-    &avx512::kit,     &avx512_vbmi2::kit, &avx2::kit, &avx2_32byte::kit,
+    &avx512::kit,     &avx512_vbmi2::kit, &avx2::kit, &avx2_32byte::kit, &avx512_32byte::kit,
 #elif defined(COLVANE_KIT_AVX2)
     &avx2::kit,
     &avx512::kit,
@@ -78,6 +79,7 @@ Features processor_offers() {
     if (__builtin_cpu_supports("pclmul")) f |= feature::pclmul;
     if (__builtin_cpu_supports("avx512bw")) f |= feature::avx512bw;
     if (__builtin_cpu_supports("avx512vbmi2")) f |= feature::avx512vbmi2;
+    if (__builtin_cpu_supports("avx512vl")) f |= feature::avx512vl;
 #elif defined(COLVANE_KIT_NEON) && defined(__linux__)
     if (getauxval(AT_HWCAP) & HWCAP_PMULL) f |= feature::pmull;
 #elif defined(COLVANE_KIT_NEON) && defined(__APPLE__)

@@ -25,6 +25,8 @@ inline constexpr Features avx512vbmi2 = 1u << 6;
 inline constexpr Features pmull = 1u << 7;
 // 32-bit ARM: NEON (Advanced SIMD), an option of ARMv7-A.
 inline constexpr Features neon = 1u << 8;
+// x86: the AVX-512 kit of 32-bit code, on 32-byte registers.
+inline constexpr Features avx512vl = 1u << 9;
 } // namespace feature
 
 // What this processor offers, of the features above (choice.cpp).
