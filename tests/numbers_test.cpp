@@ -174,20 +174,22 @@ TEST(Numbers, UsualPassAgreesWithTheWholeGrammar) {
         }
     }
     // Random texts of the bytes the short pass reads.
+    // A text is shown only when a check of it fails: shown for every text, it
+    // took most of the loop's time under the sanitizers, valgrind and qemu.
     std::mt19937_64 rng(20261221);
     const std::string bytes = "0123456789,.-+";
-    for (int i = 0; i < 50000; ++i) {
+    const int texts = cases_to_run("texts", 50000);
+    for (int i = 0; i < texts; ++i) {
         std::string t(static_cast<std::size_t>(rng() % 24), ' ');
         for (char &c : t) c = bytes[static_cast<std::size_t>(rng() % bytes.size())];
-        SCOPED_TRACE(shown(t));
         ParsedNumber usual, any, narrow{};
         const int st = parse_any<Text::raw>(t.data(), t.data() + t.size(), &any);
         const bool took = parse_usual<std::uint32_t>(t.data(), t.data() + t.size(), &narrow);
-        ASSERT_EQ(parse_usual(t.data(), t.data() + t.size(), &usual), took);
+        ASSERT_EQ(parse_usual(t.data(), t.data() + t.size(), &usual), took) << shown(t);
         if (!took) continue;
-        ASSERT_EQ(st, ST_OK);
-        ASSERT_EQ(form_differs(usual, any), "");
-        ASSERT_EQ(int_of(narrow), int_of(any));
+        ASSERT_EQ(st, ST_OK) << shown(t);
+        ASSERT_EQ(form_differs(usual, any), "") << shown(t);
+        ASSERT_EQ(int_of(narrow), int_of(any)) << shown(t);
     }
 }
 
@@ -252,11 +254,12 @@ TEST(Numbers, ThousandsGroupsReadAsTheirDigits) {
     }
     // Random grouped numbers, a byte of some of them changed to one that a
     // group may not hold or a digit of a group dropped, each against its
-    // digits with the commas removed.
+    // digits with the commas removed (shown only when a check fails).
     std::mt19937_64 rng(20261221);
     const auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     const std::string odd = ",./:-+e \x8A\xFF";
-    for (int i = 0; i < 200000; ++i) {
+    const int texts = cases_to_run("texts", 200000);
+    for (int i = 0; i < texts; ++i) {
         std::string t(1 + below(3), '0');
         for (auto groups = below(7); groups > 0; --groups) t += ",000";
         for (char &c : t)
@@ -264,16 +267,15 @@ TEST(Numbers, ThousandsGroupsReadAsTheirDigits) {
         if (below(2)) t[below(t.size())] = odd[below(odd.size())];
         if (below(4) == 0) t.erase(below(t.size()), 1);
         if (below(4) == 0) t += ".5";
-        SCOPED_TRACE(shown(t));
         std::string removed;
         for (char c : t)
             if (c != ',') removed += c;
         ParsedNumber n, usual, any;
-        ASSERT_EQ(reading_differs(t, removed, &n), "");
+        ASSERT_EQ(reading_differs(t, removed, &n), "") << shown(t);
         const char *begin = t.data(), *end = begin + t.size();
         if (!parse_usual(begin, end, &usual)) continue;
-        ASSERT_EQ(parse_any<Text::unquoted>(begin, end, &any), ST_OK);
-        ASSERT_EQ(form_differs(usual, any), "");
+        ASSERT_EQ(parse_any<Text::unquoted>(begin, end, &any), ST_OK) << shown(t);
+        ASSERT_EQ(form_differs(usual, any), "") << shown(t);
     }
 }
 
@@ -366,7 +368,8 @@ TEST(Numbers, GroupedWordsReadAsTheUsualPass) {
     std::mt19937_64 rng(20261221);
     const auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
     const std::string bytes = "0123456789,.-+/ \"";
-    for (int i = 0; i < 50000; ++i) {
+    const int texts = cases_to_run("texts", 50000);
+    for (int i = 0; i < texts; ++i) {
         std::string t(1 + below(3), '0');
         for (auto groups = below(4); groups > 0; --groups) t += ",000";
         for (char &c : t)
@@ -700,8 +703,10 @@ TEST(Numbers, MidpointTextIsExact) {
 TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
     std::mt19937_64 rng(20261220);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    // Random shapes: signs, leading zeros, a full stop anywhere, exponents near the limits.
-    for (int i = 0; i < 20000; ++i) {
+    // Random shapes: signs, leading zeros, a full stop anywhere, exponents near
+    // the limits. A text is shown only when a check of it fails.
+    const int texts = cases_to_run("texts", 20000);
+    for (int i = 0; i < texts; ++i) {
         std::string t;
         if (pick(0, 3) == 0) t += pick(0, 1) ? '-' : '+';
         int digits = pick(1, pick(0, 9) == 0 ? 900 : 25);
@@ -716,7 +721,7 @@ TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
     // Fractions that a double holds exactly, m * 2^-k written out in k places
     // (m * 5^k, its digits), some with zeros after them, and the texts one
     // unit of their last place beside them.
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < texts; ++i) {
         const int k = pick(1, 27);
         std::uint64_t five = 1;
         for (int j = 0; j < k; ++j) five *= 5;
@@ -728,8 +733,7 @@ TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
             digits.insert(0, static_cast<std::size_t>(k) + 1 - digits.size(), '0');
         const std::string t = digits.insert(digits.size() - static_cast<std::size_t>(k), ".") +
                               std::string(static_cast<std::size_t>(pick(0, 1) * pick(0, 3)), '0');
-        SCOPED_TRACE(t);
-        ASSERT_TRUE(same_bits(std::ldexp(static_cast<double>(m), -k), real_text(t)));
+        ASSERT_TRUE(same_bits(std::ldexp(static_cast<double>(m), -k), real_text(t))) << t;
         expect_as_strtod(t);
         std::string up = t, down = t;
         for (auto c = up.rbegin(); c != up.rend(); ++c) {
@@ -764,7 +768,8 @@ TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
                             1.0,
                             std::numeric_limits<double>::max()};
     char buf[40];
-    for (int i = 0; i < 3000; ++i) {
+    const int midpoints = cases_to_run("midpoints", 3000);
+    for (int i = 0; i < midpoints; ++i) {
         const double a = i < int(std::size(edges))
                              ? edges[i]
                              : std::bit_cast<double>(rng() % 0x7FF0000000000000u);
@@ -774,14 +779,13 @@ TEST(Numbers, RealConversionMatchesACorrectlyRoundedReference) {
         const std::string::size_type e = exact.find('e');
         std::string cut = exact.substr(0, e);
         const std::string exp = exact.substr(e);
-        SCOPED_TRACE(exact);
-        ASSERT_TRUE(same_bits(even, real_text(exact)));
+        ASSERT_TRUE(same_bits(even, real_text(exact))) << exact;
         const std::string padded = cut + std::string(e < 800 ? 800 - e : 0, '0') + exp;
-        ASSERT_TRUE(same_bits(even, real_text(padded)));
-        ASSERT_TRUE(same_bits(b, real_text(cut + "1" + exp)));
+        ASSERT_TRUE(same_bits(even, real_text(padded))) << exact << " padded";
+        ASSERT_TRUE(same_bits(b, real_text(cut + "1" + exp))) << exact << " and a 1";
         if (cut.back() != '.') {
             cut.back() = static_cast<char>(cut.back() - 1);
-            ASSERT_TRUE(same_bits(a, real_text(cut + "9999999" + exp)));
+            ASSERT_TRUE(same_bits(a, real_text(cut + "9999999" + exp))) << exact << " less";
         }
         std::snprintf(buf, sizeof buf, "%.17g", a);
         expect_as_strtod(buf);

@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 inline std::string shown(const char *s) {
@@ -34,6 +36,18 @@ inline std::string shown(const char *s) {
 }
 
 inline std::string shown(const std::string &s) { return shown(s.c_str()); }
+
+// How many of a test's `all` random cases to run, printed as "<what>: n of
+// all". In a slow run, where a case takes tens of times as long as on the
+// processor itself (qemu-user, a sanitizer, valgrind), the test presets and
+// tests/valgrind.sh set COLVANE_SLOW_RUN=1 and a fifth of them is taken, of
+// the same shapes; the native builds run them all.
+inline int cases_to_run(const char *what, int all) {
+    const char *env = std::getenv("COLVANE_SLOW_RUN");
+    const int n = env && *env && std::strcmp(env, "0") != 0 ? all / 5 : all;
+    std::printf("%s: %d of %d\n", what, n, all);
+    return n;
+}
 
 // Bit for bit, so that -0.0 and 0.0 differ.
 inline testing::AssertionResult same_bits(double want, double got) {

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,8 +234,13 @@ TEST(Unquote, FieldsPastTheirFirstBlockAsThePortableKit) {
                                 std::memset(got, 'X', sizeof got);
                                 ASSERT_EQ(k->sget(rec, n, ',', got), st) << row();
                                 ASSERT_STREQ(got, want) << row();
-                                for (std::size_t i = len + 1; i < sizeof got; ++i)
-                                    ASSERT_EQ(got[i], 'X') << row() << ", byte " << i;
+                                // The first byte past the NUL that the kit wrote:
+                                // one check for them all (one a byte took most
+                                // of the test's time under qemu).
+                                const char *written = std::find_if(got + len + 1, std::end(got),
+                                                                   [](char c) { return c != 'X'; });
+                                ASSERT_TRUE(written == std::end(got))
+                                    << row() << ", byte " << written - got;
                             }
                         }
 }

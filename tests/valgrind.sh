@@ -6,9 +6,10 @@
 # may pass a record's NUL).
 #   tests/valgrind.sh <build dir> [jobs]
 # Huge.* is left out (valgrind cannot hold those records for long enough to
-# matter); the thread test runs one round (valgrind serialises the threads)
-# and the differential test a fifth of its records: memcheck looks for faults
-# on the same code paths, not for results.
+# matter), and so is the 64 MiB record of Limits.MillionFieldsIn64MiB (the
+# native builds and AddressSanitizer run it); the thread test runs one round
+# (valgrind serialises the threads) and the random tests a fifth of their
+# cases: memcheck looks for faults on the same code paths, not for results.
 set -euo pipefail
 build=$1
 jobs=${2:-1}
@@ -23,7 +24,7 @@ memcheck() {
   COLVANE_THREAD_ROUNDS=1 COLVANE_SLOW_RUN=1 valgrind --error-exitcode=99 --suppressions="$supp" \
     --leak-check=full --show-leak-kinds=definite,indirect,possible \
     --errors-for-leak-kinds=definite,indirect,possible --log-file="$work/$name.log" \
-    "$program" --gtest_filter='-Huge.*' --gtest_brief=1 >"$work/$name.out" 2>&1 || status=$?
+    "$program" --gtest_filter='-Huge.*:Limits.MillionFields*' --gtest_brief=1 >"$work/$name.out" 2>&1 || status=$?
   errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$work/$name.log" | tail -n 1)
   heap=$(sed -n 's/.*total heap usage: //p' "$work/$name.log" | tail -n 1)
   {
