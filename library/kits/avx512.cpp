@@ -28,15 +28,17 @@ COLVANE_AVX512 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, cons
 }
 // Field 1 from the first block (Kit::first_sget): on records whose first
 // field's length varies, the request's byte loop was mispredicted, and the
-// text then took about 1.2 times the block walk's. In a routine of its own:
-// within sget, it changed the code of the walk to other fields, and the lines
-// records' field 10 took 6% longer.
-[[gnu::noinline]] COLVANE_AVX512 COLVANE_FLATTEN int first_sget(const char *rec, char sep,
-                                                                char *out) {
-    return unquoting::first_sget<Avx512>(rec, sep, out);
+// text then took about 1.2 times the block walk's. When a quote comes first
+// it jumps to the walk of field 1 in a routine of its own: inlined into this
+// one, the long quoted field's walk took twice its time.
+[[gnu::noinline]] COLVANE_AVX512 COLVANE_FLATTEN int walked_first(const char *rec, std::ptrdiff_t,
+                                                                  char sep, char *out) {
+    return unquoting::sget<Avx512>(rec, 1, sep, out);
+}
+COLVANE_AVX512 COLVANE_FLATTEN int first_sget(const char *rec, char sep, char *out) {
+    return unquoting::first_sget<Avx512>(rec, sep, out, walked_first);
 }
 COLVANE_AVX512 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
-    if (n == 1) return first_sget(rec, sep, out);
     return unquoting::sget<Avx512>(rec, n, sep, out);
 }
 
