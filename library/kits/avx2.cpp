@@ -48,22 +48,18 @@ constexpr auto long_text = [](const walk::CursorOf<Avx2> &c, const Block &b, std
 // Field 1 from the first block (Kit::first_sget), as the AVX-512 kits take
 // it: where its length varies, the byte loop's end is mispredicted (the
 // varied one-block records' field 1 0.85 of the byte loop's time). The
-// 32-byte kit's row (avx2_32byte.cpp) does not take it.
-// Field 1 in a routine of its own, as in the AVX-512 kits' files. Where it
-// does not end in the first block before any quote, it is walked to by a
-// routine of its own, the one that hands a long field to the road above:
-// in the walk to other fields, the road's call held registers that their
-// steps need, and field 10 of the columns' lines took 1.06 times as long.
-[[gnu::noinline]] COLVANE_AVX2 COLVANE_FLATTEN int walked_first_sget(const char *rec, char sep,
-                                                                     char *out) {
+// 32-byte kit's row (avx2_32byte.cpp) does not take it. Where field 1 does
+// not end in the first block before any quote, a routine of its own walks
+// to it, the one that hands a long field to the road above: in the walk to
+// other fields, the road's call held registers that their steps need, and
+// field 10 of the columns' lines took 1.06 times as long.
+[[gnu::noinline]] COLVANE_AVX2 COLVANE_FLATTEN int walked_first(const char *rec, std::ptrdiff_t,
+                                                                char sep, char *out) {
     return unquoting::sget<Avx2>(rec, 1, sep, out, long_text);
 }
 [[gnu::noinline]] COLVANE_AVX2 COLVANE_FLATTEN int first_sget(const char *rec, char sep,
                                                               char *out) {
-    Span s;
-    if (!walk::first_field<Avx2>(rec, sep, &s)) return walked_first_sget(rec, sep, out);
-    if (s.first <= s.last) unquoting::unquote<Avx2>(rec, s, out);
-    return ST_OK;
+    return unquoting::first_sget<Avx2>(rec, sep, out, walked_first);
 }
 COLVANE_AVX2 COLVANE_FLATTEN int sget(const char *rec, std::ptrdiff_t n, char sep, char *out) {
     if (n == 1) return first_sget(rec, sep, out);
