@@ -40,6 +40,15 @@ struct Avx2 : X86Bits {
     static constexpr bool carry_index = true;
 #endif
 
+#if defined(__x86_64__)
+    // The bits of m below bit n, for 0 <= n <= 64, in one instruction (walk.h's
+    // cut_below): a block's cut at its NUL waits on one step less before its
+    // quote parity.
+    static COLVANE_AVX2 inline std::uint64_t cut_below(std::uint64_t m, unsigned n) {
+        return _bzhi_u64(m, n);
+    }
+#endif
+
     // Each compare of one 32-byte register gives a 32-bit mask; the 64-byte
     // block's mask joins two. The kit of 32-byte blocks (avx2_32byte.h) uses
     // the halves alone.

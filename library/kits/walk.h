@@ -18,6 +18,7 @@
 
 #include <bit>
 #include <climits>
+#include <concepts>
 #include <string_view>
 #include <type_traits>
 
@@ -116,6 +117,21 @@ COLVANE_INLINE M bit(unsigned n) {
     return static_cast<M>(M{1} << n);
 }
 
+// A kit may clear the bits of a mask from bit n on in one step (its
+// cut_below(m, n), for 0 <= n <= width); other kits take m & below(n).
+template <class K>
+concept CutsBelow = requires(typename K::Mask m) {
+    { K::cut_below(m, 0u) } -> std::same_as<typename K::Mask>;
+};
+
+template <class K, class M = typename K::Mask>
+COLVANE_INLINE M cut_below(M m, unsigned n) {
+    if constexpr (CutsBelow<K>)
+        return K::cut_below(m, n);
+    else
+        return static_cast<M>(m & K::below(n));
+}
+
 // A fault for the tests of the tests alone (tests/emulated/planted_fault.sh
 // builds it in, and the suite must fail): in an emulated kit, a separator in a
 // block's last byte counts as a quote too.
@@ -144,7 +160,7 @@ template <class K>
 COLVANE_INLINE auto block(const CursorOf<K> &c, char sep, unsigned &end) {
     auto b = whole_block<K>(c, sep);
     end = static_cast<unsigned>(std::countr_zero(static_cast<typename K::Mask>(b.nul & c.keep)));
-    const typename K::Mask keep = c.keep & K::below(end);
+    const typename K::Mask keep = cut_below<K>(c.keep, end);
     b.sep &= keep;
     b.quote &= keep;
     return b;
