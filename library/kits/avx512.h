@@ -192,8 +192,9 @@ struct Avx512 : X86Bits {
     // looked for the separator in every block, and took its masks to the
     // general registers, the quoted field of 3.7 KB took 0.90 of the time,
     // not 1.06, of a walk that compresses bytes (VBMI2), and 16 fields of
-    // 2.2 KB with doubled quotes at random 0.95, not 1.01.
-    static constexpr bool stores_plain_runs = true;
+    // 2.2 KB with doubled quotes at random 0.95, not 1.01. Taken by the
+    // kit's walk of field 1 alone (avx512.cpp), whose constant says so.
+    static constexpr bool stores_plain_runs = false;
     static COLVANE_AVX512 inline std::size_t store_plain_blocks(std::uintptr_t a, char sep,
                                                                 std::uint64_t inside, char *dst) {
         const __m512i quotes = _mm512_set1_epi8('"'), low = _mm512_set1_epi8(13);
@@ -235,8 +236,6 @@ struct Avx512 : X86Bits {
 
 struct Avx512Vbmi2 : Avx512 {
     static constexpr const char *name = COLVANE_AVX512_VBMI2_NAME;
-    // Its long fields' plain blocks one at a time, by plain_block.
-    static constexpr bool stores_plain_runs = false;
 
     // The text of the n >= 1 bytes at p under the rules of unquote.h,
     // written to dst when Write; returns its length. The last block is loaded
