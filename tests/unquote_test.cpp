@@ -309,6 +309,75 @@ TEST(Unquote, QuotesInsideLongFieldsAsThePortableKit) {
     }
 }
 
+// A field of many blocks, quoted or not, whose blocks hold, here and there,
+// one byte that a kit's walk may take for the end of a run of plain blocks:
+// the separator (within quotes, text) or a quote (doubled), a control byte
+// that is no line end, a CR or LF (which end the first line there), or a
+// byte of 128 or more; one such byte, or two in blocks one after the other or
+// one apart, at each block's ends and inside it. For separators of a control
+// byte and of printable ones: a kit may test a block differently for each,
+// and within quotes and outside them. Every kit must write what the portable
+// kit writes, and nothing past its NUL. Field 1, by sget and by the kit's
+// routine of field 1 (which may walk it by a road of its own), and field 2.
+TEST(Unquote, BytesAmidLongFieldsPlainBlocksAsThePortableKit) {
+    struct Row {
+        int n;
+        bool quoted;
+        char sep, planted;
+        std::vector<std::ptrdiff_t> at;
+    };
+    std::vector<Row> rows;
+    for (int n : {1, 2})
+        for (bool quoted : {true, false})
+            for (char sep : {',', '\t', '\x0b', '|'})
+                for (char planted : {sep, '"', '\x01', '\x0b', '\x0c', '\r', '\n', '\x80', '\xff'})
+                    for (std::ptrdiff_t at : {1, 63, 64, 100, 127, 128, 191, 192, 255, 256, 300}) {
+                        rows.push_back({n, quoted, sep, planted, {at}});
+                        for (std::ptrdiff_t next : {at + 64, at + 128})
+                            if (next < 380) rows.push_back({n, quoted, sep, planted, {at, next}});
+                    }
+    const Kit &portable = portable_kit();
+    const std::vector<const Kit *> kits = kits_here();
+    alignas(64) char rec[448];
+    char want[448], got[448 + 64];
+    for (const Row &r : rows) {
+        // Field 2 from byte 2 to byte 383, or field 1 from byte 0.
+        const std::ptrdiff_t first = r.n == 1 ? 0 : 2;
+        std::memset(rec, 'b', 384);
+        if (r.n == 2) rec[0] = 'a', rec[1] = r.sep;
+        if (r.quoted) rec[first] = rec[383] = '"';
+        for (std::ptrdiff_t at : r.at) {
+            rec[first + at] = r.planted;
+            if (r.planted == '"') rec[first + at + 1] = '"';
+        }
+        rec[384] = r.sep, rec[385] = 'z', rec[386] = '\0';
+        ASSERT_EQ(portable.sget(rec, r.n, r.sep, want), ST_OK);
+        const std::size_t len = std::strlen(want);
+        for (const Kit *k : kits) {
+            const auto row = [&] {
+                std::string name = kit_name(*k) + " field " + std::to_string(r.n) +
+                                   (r.quoted ? ", quoted" : ", unquoted") + ", separator " +
+                                   std::to_string(r.sep) + ", byte " +
+                                   std::to_string(static_cast<unsigned char>(r.planted)) + " at";
+                for (std::ptrdiff_t at : r.at) name += " " + std::to_string(at);
+                return name;
+            };
+            // Field 1 by the kit's sget, and by its routine of field 1 too.
+            for (int by_first = 0; by_first <= (r.n == 1 && k->first_sget); ++by_first) {
+                std::memset(got, 'X', sizeof got);
+                const int st =
+                    by_first ? k->first_sget(rec, r.sep, got) : k->sget(rec, r.n, r.sep, got);
+                const char *by = by_first ? " (first_sget)" : " (sget)";
+                ASSERT_EQ(st, ST_OK) << row() << by;
+                ASSERT_STREQ(got, want) << row() << by;
+                const char *written =
+                    std::find_if(got + len + 1, std::end(got), [](char c) { return c != 'X'; });
+                ASSERT_TRUE(written == std::end(got)) << row() << by << ", byte " << written - got;
+            }
+        }
+    }
+}
+
 // Records that give long fields, many empty ones and every kind of line end.
 const char *const guard_records[] = {
     "",

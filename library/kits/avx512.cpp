@@ -31,9 +31,17 @@ COLVANE_AVX512 COLVANE_FLATTEN std::size_t unquoted_length(const char *src, cons
 // text then took about 1.2 times the block walk's. When a quote comes first
 // it jumps to the walk of field 1 in a routine of its own: inlined into this
 // one, the long quoted field's walk took twice its time.
+//
+// That walk passes a long field's plain blocks by the kit's loop of them
+// (store_plain_blocks); the walk to other fields by plain_block, as the
+// loop, inlined into sget, held registers that its walk needs: field 10 of
+// the lines and the varied records took 3% longer.
+struct Avx512PlainRuns : Avx512 {
+    static constexpr bool stores_plain_runs = true;
+};
 [[gnu::noinline]] COLVANE_AVX512 COLVANE_FLATTEN int walked_first(const char *rec, std::ptrdiff_t,
                                                                   char sep, char *out) {
-    return unquoting::sget<Avx512>(rec, 1, sep, out);
+    return unquoting::sget<Avx512PlainRuns>(rec, 1, sep, out);
 }
 COLVANE_AVX512 COLVANE_FLATTEN int first_sget(const char *rec, char sep, char *out) {
     return unquoting::first_sget<Avx512>(rec, sep, out, walked_first);

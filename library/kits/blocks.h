@@ -30,10 +30,10 @@
 //
 // PortableBits (portable_bits.h) gives the bit operations in plain C++, for a
 // kit to take or replace. A kit may also have copy_plain, unquote,
-// store_block_kept and plain_block of its own (unquote.h says when they are
-// used); and its row a routine of field 1 taken from the first block
-// (unquote.h's first_sget), where that beats the request's byte loop
-// (delimited.h). Beside the struct, the kit's header states what the kit
+// store_block_kept, plain_block and store_plain_blocks of its own (unquote.h
+// says when they are used); and its row a routine of field 1 taken from the
+// first block (unquote.h's first_sget), where that beats the request's byte
+// loop (delimited.h). Beside the struct, the kit's header states what the kit
 // needs of the processor (`needs`, processor.h).
 #pragma once
 

@@ -91,6 +91,15 @@ template <class K>
 concept PlainBlockFinder = requires(char sep) {
     { K::plain_block(std::uintptr_t{0}, sep) } -> std::same_as<bool>;
 };
+// (store_plain_blocks(a, sep, inside, d): the blocks from a on that hold
+// no quote or line end, nor, outside quotes, a separator, stored at d by a
+// loop of the kit's own, where the kit says so by its constant
+// stores_plain_runs.)
+template <class K>
+concept PlainRunStorer = requires(char sep, typename K::Mask m, char *d) {
+    requires K::stores_plain_runs;
+    { K::store_plain_blocks(std::uintptr_t{0}, sep, m, d) } -> std::same_as<std::size_t>;
+};
 template <class K>
 concept BlockUnquoter = WalkUnquoter<K> && requires(const char *p, char *d) {
     K::template unquote<true>(p, 1, d);
@@ -197,9 +206,16 @@ COLVANE_INLINE bool text_as_walked(walk::CursorOf<K> c, B b, M seps, M from, M i
             K::store_block(c.address, d);
             d += K::width;
             carry = escaped_last = first = 0;
-            // So is the next block where the kit finds in it no separator,
-            // quote or line end, by one test: its masks are left unmade.
-            if constexpr (PlainBlockFinder<K>) {
+            // So are the next blocks that the kit's own loop finds to hold
+            // no quote, line end or (outside quotes) separator, or the next
+            // block where the kit finds in it no separator, quote or line
+            // end, by one test: their masks are left unmade.
+            if constexpr (PlainRunStorer<K>) {
+                const std::size_t n = K::store_plain_blocks(c.address + K::width, sep, inside, d);
+                c.address += n;
+                c.index += static_cast<std::ptrdiff_t>(n);
+                d += n;
+            } else if constexpr (PlainBlockFinder<K>) {
                 if (K::plain_block(c.address + K::width, sep)) {
                     walk::next_block<K>(c);
                     continue;
