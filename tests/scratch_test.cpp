@@ -15,9 +15,12 @@ namespace {
 // is too long for any stack buffer, so the copy needs the heap. A delimited
 // field without quotes is read where it stands, so the delimited exports get
 // it quoted; a fixed-position field as long is copied whatever it holds.
+// (run_of is not constexpr, so that the compiler does not try to build the
+// 64 KiB strings as constants: that alone took it seconds.)
 constexpr int long_field = 1 << 16;
-const std::string long_record = std::string(long_field, '1') + ",3.5,7\t8";
-const std::string long_quoted = "\"" + std::string(long_field - 2, '1') + "\",3.5,7\t8";
+std::string run_of(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+const std::string long_record = run_of('1', long_field) + ",3.5,7\t8";
+const std::string long_quoted = "\"" + run_of('1', long_field - 2) + "\",3.5,7\t8";
 
 // One numeric export, its output set to 9 first and read back as a double:
 // the field numbered at of a delimited record, or the fixed field at position
