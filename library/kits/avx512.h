@@ -75,6 +75,13 @@ struct Avx512 : X86Bits {
         return _mm512_loadu_si512(reinterpret_cast<const void *>(a));
     }
 
+    // line_ends (blocks.h) in each 16-byte lane, for one byte shuffle.
+    static COLVANE_AVX512 inline __m512i line_end_table() {
+        std::uint32_t t[4];
+        std::memcpy(t, line_ends, sizeof t);
+        return _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
+                                 static_cast<int>(t[1]), static_cast<int>(t[0]));
+    }
     // For lines, the ends (NUL, CR, LF) are found by one lookup of line_ends
     // (blocks.h) and one compare. Without lines (the count and the length),
     // the masks are left in mask registers, so that a cut at the record's
@@ -86,10 +93,7 @@ struct Avx512 : X86Bits {
             return Block{_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(sep)),
                          _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"')), 0,
                          _mm512_testn_epi8_mask(v, v)};
-        std::uint32_t t[4];
-        std::memcpy(t, line_ends, sizeof t);
-        const __m512i ends = _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
-                                               static_cast<int>(t[1]), static_cast<int>(t[0]));
+        const __m512i ends = line_end_table();
         return Block{eq(v, sep), eq(v, '"'),
                      general(_mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(ends, v), v)), 0};
     }
@@ -172,10 +176,7 @@ struct Avx512 : X86Bits {
     // gives false.
     static COLVANE_AVX512 inline bool plain_block(std::uintptr_t a, char sep) {
         const __m512i v = bytes(a);
-        std::uint32_t t[4];
-        std::memcpy(t, line_ends, sizeof t);
-        const __m512i ends = _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
-                                               static_cast<int>(t[1]), static_cast<int>(t[0]));
+        const __m512i ends = line_end_table();
         return !(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(sep)) |
                  _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"')) |
                  _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(ends, v), v));
@@ -200,10 +201,7 @@ struct Avx512 : X86Bits {
         const __m512i quotes = _mm512_set1_epi8('"'), low = _mm512_set1_epi8(13);
         std::size_t n = 0;
         if (inside) {
-            std::uint32_t t[4];
-            std::memcpy(t, line_ends, sizeof t);
-            const __m512i ends = _mm512_set4_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
-                                                   static_cast<int>(t[1]), static_cast<int>(t[0]));
+            const __m512i ends = line_end_table();
             for (;; n += block_size) {
                 const __m512i v = bytes(a + n);
                 if (_mm512_cmpeq_epi8_mask(v, quotes) |
